@@ -1,0 +1,211 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Component.h"
+#include "engine/FieldValue.h"
+#include "engine/Injector.h"
+
+namespace hush::engine {
+
+// A field's value failed its check; the loader adds the file, object and component to the message.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One authored field of a component type: declared once with its name, kind, default and editor range.
+class FieldInfo {
+public:
+    FieldInfo(std::string name, std::string kind) : _name(std::move(name)), _kind(std::move(kind)) {}
+    virtual ~FieldInfo() = default;
+
+    [[nodiscard]] const std::string& Name() const { return _name; }
+    // "bool", "int", "float", "string", "vector2", "vector3", "color", "object", "component:Image",
+    // "template", "asset:ScareModel", "list<...>" (for docs and error messages).
+    [[nodiscard]] const std::string& Kind() const { return _kind; }
+    [[nodiscard]] bool HasRange() const { return _range.has_value(); }
+    [[nodiscard]] double RangeMin() const { return _range ? _range->first : 0.0; }
+    [[nodiscard]] double RangeMax() const { return _range ? _range->second : 0.0; }
+
+    // Editor range for numbers (and for every element of a list of numbers).
+    FieldInfo& Range(double min, double max) {
+        _range = std::make_pair(min, max);
+        return *this;
+    }
+
+    // Throws FieldError with a message that says what was expected.
+    virtual void Write(Authored& target, const nlohmann::json& value, const FieldContext& context) const = 0;
+    [[nodiscard]] virtual nlohmann::json Read(const Authored& target) const = 0;
+
+protected:
+    void CheckRange(double value) const;
+
+private:
+    std::string _name;
+    std::string _kind;
+    std::optional<std::pair<double, double>> _range;
+};
+
+// Run-time state a component exposes to snapshots (read only, not authored).
+struct ObservableInfo {
+    std::string Name;
+    std::function<nlohmann::json(const Authored&)> Read;
+};
+
+// The authored fields of a component or data-asset type, declared once.
+class AuthoredType {
+public:
+    explicit AuthoredType(std::string name) : _name(std::move(name)) {}
+    virtual ~AuthoredType() = default;
+
+    [[nodiscard]] const std::string& Name() const { return _name; }
+    [[nodiscard]] const std::vector<std::unique_ptr<FieldInfo>>& Fields() const { return _fields; }
+    [[nodiscard]] const FieldInfo* FindField(std::string_view name) const;
+    [[nodiscard]] const std::vector<ObservableInfo>& Observables() const { return _observables; }
+    // Every authored field's value (and every observable) of `target` as JSON.
+    [[nodiscard]] nlohmann::json ReadAll(const Authored& target) const;
+
+    template <class C, class V>
+    FieldInfo& Field(std::string name, V C::*member);
+    // Exposes run-time state to snapshots: `read(const C&)` returns something JSON can hold.
+    template <class C, class Getter>
+    void Observable(std::string name, Getter read);
+
+private:
+    std::string _name;
+    std::vector<std::unique_ptr<FieldInfo>> _fields;
+    std::vector<ObservableInfo> _observables;
+};
+
+// A registered component type: how to make one and which fields content may set.
+class ComponentType final : public AuthoredType {
+public:
+    ComponentType(std::string name, std::function<std::unique_ptr<Component>()> create, std::uint8_t hooks,
+                  InjectFn inject)
+        : AuthoredType(std::move(name)), _create(std::move(create)), _hooks(hooks), _inject(inject) {}
+
+    // Adds a default-made component of this type to `object` (hooks and injector included).
+    Component& AddTo(SceneObject& object) const;
+    [[nodiscard]] std::uint8_t Hooks() const { return _hooks; }
+
+private:
+    std::function<std::unique_ptr<Component>()> _create;
+    std::uint8_t _hooks;
+    InjectFn _inject;
+};
+
+// A registered data-asset type (content/assets/NAME.json names it in "type").
+class AssetType final : public AuthoredType {
+public:
+    AssetType(std::string name, std::function<std::shared_ptr<DataAsset>()> create)
+        : AuthoredType(std::move(name)), _create(std::move(create)) {}
+    [[nodiscard]] std::shared_ptr<DataAsset> Create() const { return _create(); }
+
+private:
+    std::function<std::shared_ptr<DataAsset>()> _create;
+};
+
+template <class V>
+constexpr bool IsNumberList = false;
+template <class E>
+constexpr bool IsNumberList<std::vector<E>> = FieldTraits<E>::IsNumber;
+
+// Binds a member of C to content JSON through FieldTraits.
+template <class C, class V>
+class MemberField final : public FieldInfo {
+public:
+    MemberField(std::string name, V C::*member) : FieldInfo(std::move(name), FieldTraits<V>::Kind()), _member(member) {}
+
+    void Write(Authored& target, const nlohmann::json& value, const FieldContext& context) const override {
+        V parsed = FieldTraits<V>::FromJson(value, context);
+        if constexpr (FieldTraits<V>::IsNumber) {
+            CheckRange(FieldTraits<V>::AsNumber(parsed));
+        } else if constexpr (IsNumberList<V>) {
+            for (const auto& element : parsed) CheckRange(FieldTraits<typename V::value_type>::AsNumber(element));
+        }
+        static_cast<C&>(target).*_member = std::move(parsed);
+    }
+
+    [[nodiscard]] nlohmann::json Read(const Authored& target) const override {
+        return FieldTraits<V>::ToJson(static_cast<const C&>(target).*_member);
+    }
+
+private:
+    V C::*_member;
+};
+
+// Every component type content can name. Owned by the engine; types register once at start-up.
+class ComponentRegistry {
+public:
+    // Registers T under `name` and lets it declare its fields through `static void Register(ComponentType&)`.
+    template <class T>
+    ComponentType& Register(std::string name);
+
+    // Registers a data-asset type T, which declares its fields the same way.
+    template <class T>
+    AssetType& RegisterAsset(std::string name);
+
+    [[nodiscard]] const ComponentType* Find(std::string_view name) const;
+    [[nodiscard]] const ComponentType* Find(std::type_index type) const;
+    [[nodiscard]] const AssetType* FindAsset(std::string_view name) const;
+    [[nodiscard]] std::vector<const ComponentType*> Types() const;
+    [[nodiscard]] std::vector<const AssetType*> AssetTypes() const;
+
+private:
+    ComponentType& Add(std::type_index type, std::unique_ptr<ComponentType> registered);
+
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> _types;
+    std::map<std::type_index, const ComponentType*> _byType;
+    std::map<std::string, std::unique_ptr<AssetType>, std::less<>> _assetTypes;
+};
+
+template <class C, class V>
+FieldInfo& AuthoredType::Field(std::string name, V C::*member) {
+    static_assert(std::is_base_of_v<Authored, C>);
+    auto field = std::make_unique<MemberField<C, V>>(std::move(name), member);
+    FieldInfo& added = *field;
+    _fields.push_back(std::move(field));
+    return added;
+}
+
+template <class C, class Getter>
+void AuthoredType::Observable(std::string name, Getter read) {
+    _observables.push_back({std::move(name), [read](const Authored& target) -> nlohmann::json {
+                                return read(static_cast<const C&>(target));
+                            }});
+}
+
+template <class T>
+ComponentType& ComponentRegistry::Register(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto type = std::make_unique<ComponentType>(
+        std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, HookMaskOf<T>(),
+        InjectorOf<T>());
+    ComponentType& added = Add(std::type_index(typeid(T)), std::move(type));
+    if constexpr (requires(ComponentType& t) { T::Register(t); }) T::Register(added);
+    return added;
+}
+
+template <class T>
+AssetType& ComponentRegistry::RegisterAsset(std::string name) {
+    static_assert(std::is_base_of_v<DataAsset, T>);
+    const std::string key = name;
+    auto type = std::make_unique<AssetType>(std::move(name), [] { return std::shared_ptr<DataAsset>(std::make_shared<T>()); });
+    AssetType& added = *type;
+    _assetTypes[key] = std::move(type);
+    if constexpr (requires(AssetType& t) { T::Register(t); }) T::Register(added);
+    return added;
+}
+
+}  // namespace hush::engine

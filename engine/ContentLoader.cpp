@@ -1,0 +1,353 @@
+#include "engine/ContentLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+
+namespace hush::engine {
+
+namespace {
+
+// A field write waiting for every object of the file to exist, so references can resolve.
+struct PendingFields {
+    Authored* Target;
+    const AuthoredType* Type;
+    const nlohmann::json* Entry;
+    std::string Where;
+};
+
+const std::set<std::string, std::less<>> ObjectKeys = {"id",    "name",     "tag",        "layer",   "active",
+                                                        "position", "rotation", "scale", "components",
+                                                        "children", "template"};
+const std::set<std::string, std::less<>> ComponentKeys = {"type", "enabled"};
+
+std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+void WriteFields(const PendingFields& pending, const FieldContext& context, const std::string& file) {
+    for (const auto& [key, value] : pending.Entry->items()) {
+        if (ComponentKeys.contains(key)) continue;
+        const FieldInfo* field = pending.Type->FindField(key);
+        if (!field) {
+            throw ContentError(file + ": " + pending.Where + ": unknown field " + Quote(key) + " (" +
+                               pending.Type->Name() + " has no such field)");
+        }
+        try {
+            field->Write(*pending.Target, value, context);
+        } catch (const ContentError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw ContentError(file + ": " + pending.Where + ": field " + Quote(key) + " " + error.what());
+        }
+    }
+}
+
+}  // namespace
+
+class ContentLoader::BuildContext final : public FieldContext {
+public:
+    BuildContext(ContentLoader& loader, Scene& scene, std::string file)
+        : _loader(loader), _scene(scene), _file(std::move(file)) {}
+
+    [[nodiscard]] SceneObject* FindObject(std::string_view id) const override {
+        const auto found = _ids.find(id);
+        return found == _ids.end() ? nullptr : found->second;
+    }
+    [[nodiscard]] TemplateRef FindTemplate(std::string_view name) const override {
+        try {
+            return _loader.LoadTemplate(name);
+        } catch (const ContentError& error) {
+            ThrowFieldError("references template " + Quote(name) + ", which could not be loaded: " + error.what());
+        }
+    }
+    [[nodiscard]] std::shared_ptr<DataAsset> FindAsset(std::string_view name) const override {
+        try {
+            return _loader.LoadAsset(name);
+        } catch (const ContentError& error) {
+            ThrowFieldError("references asset " + Quote(name) + ", which could not be loaded: " + error.what());
+        }
+    }
+    [[nodiscard]] std::string IdOf(const SceneObject& object) const override {
+        for (const auto& [id, each] : _ids) {
+            if (each == &object) return id;
+        }
+        return object.Path();
+    }
+
+    // Builds one object entry and its subtree; field writes are queued in `_pending`.
+    SceneObject& Build(const nlohmann::json& entry, SceneObject* parent, bool dormant);
+    void Resolve() {
+        for (const PendingFields& pending : _pending) WriteFields(pending, *this, _file);
+    }
+
+private:
+    [[noreturn]] void Fail(std::string_view where, const std::string& message) const {
+        throw ContentError(_file + ": " + std::string(where) + ": " + message);
+    }
+    void ApplyPlacement(SceneObject& object, const nlohmann::json& entry, const std::string& where) const;
+
+    ContentLoader& _loader;
+    Scene& _scene;
+    std::string _file;
+    std::map<std::string, SceneObject*, std::less<>> _ids;
+    std::vector<PendingFields> _pending;
+    // Templates copied in keep their own contexts alive until the fields are resolved.
+    std::vector<std::unique_ptr<BuildContext>> _nested;
+};
+
+void ContentLoader::BuildContext::ApplyPlacement(SceneObject& object, const nlohmann::json& entry,
+                                                 const std::string& where) const {
+    const FieldContext& context = *this;
+    auto vector = [&](const char* key) {
+        try {
+            return FieldTraits<glm::vec3>::FromJson(entry.at(key), context);
+        } catch (const std::exception& error) {
+            Fail(where, std::string("key ") + Quote(key) + " " + error.what());
+        }
+    };
+    if (entry.contains("name")) {
+        if (!entry["name"].is_string()) Fail(where, "key 'name' expects a string, got " + DescribeJson(entry["name"]));
+        object.SetName(entry["name"].get<std::string>());
+    }
+    if (entry.contains("tag")) {
+        if (!entry["tag"].is_string()) Fail(where, "key 'tag' expects a string, got " + DescribeJson(entry["tag"]));
+        object.SetTag(entry["tag"].get<std::string>());
+    }
+    if (entry.contains("layer")) {
+        const auto& layer = entry["layer"];
+        if (!layer.is_number_integer() || layer.get<long long>() < 0 || layer.get<long long>() > 31)
+            Fail(where, "key 'layer' expects a whole number from 0 to 31, got " + DescribeJson(layer));
+        object.SetLayer(layer.get<int>());
+    }
+    if (entry.contains("active")) {
+        if (!entry["active"].is_boolean()) Fail(where, "key 'active' expects true or false");
+        object.SetActive(entry["active"].get<bool>());
+    }
+    if (entry.contains("position")) object.GetTransform().SetLocalPosition(vector("position"));
+    if (entry.contains("rotation")) object.GetTransform().SetLocalEulerAngles(vector("rotation"));
+    if (entry.contains("scale")) object.GetTransform().SetLocalScale(vector("scale"));
+}
+
+SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, SceneObject* parent, bool dormant) {
+    const std::string provisional =
+        entry.is_object() && entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
+                                                                                 : std::string("(unnamed)");
+    std::string where = "object " + Quote(provisional);
+    if (!entry.is_object()) Fail(where, "expects a JSON object, got " + DescribeJson(entry));
+    for (const auto& [key, value] : entry.items()) {
+        if (!ObjectKeys.contains(key)) Fail(where, "unknown key " + Quote(key));
+    }
+
+    SceneObject* built = nullptr;
+    if (entry.contains("template")) {
+        if (!entry["template"].is_string()) Fail(where, "key 'template' expects a template name");
+        TemplateRef copied;
+        try {
+            copied = _loader.LoadTemplate(entry["template"].get<std::string>());
+        } catch (const ContentError& error) {
+            Fail(where, std::string("key 'template' could not be loaded: ") + error.what());
+        }
+        // A copied template resolves its references among its own objects.
+        auto& nested = _nested.emplace_back(std::make_unique<BuildContext>(_loader, _scene, copied.Template->File));
+        built = &nested->Build(copied.Template->Root, parent, dormant);
+        nested->Resolve();
+        if (entry.contains("components") || entry.contains("children"))
+            Fail(where, "a template copy takes only placement keys (name, tag, layer, active, position, rotation, scale)");
+    } else {
+        built = dormant ? &_scene.CreateDormantObject(provisional, parent) : &_scene.CreateObject(provisional, parent);
+    }
+    SceneObject& object = *built;
+    ApplyPlacement(object, entry, where);
+    where = "object " + Quote(object.Name());
+
+    if (entry.contains("id")) {
+        if (!entry["id"].is_string()) Fail(where, "key 'id' expects a string");
+        const std::string id = entry["id"].get<std::string>();
+        if (!_ids.emplace(id, &object).second) Fail(where, "repeats id " + Quote(id));
+    }
+
+    if (entry.contains("components")) {
+        const auto& components = entry["components"];
+        if (!components.is_array()) Fail(where, "key 'components' expects a list");
+        const ComponentRegistry& registry = _loader._engine.Components();
+        for (const auto& component : components) {
+            if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
+                Fail(where, "every component needs a \"type\" string, got " + DescribeJson(component));
+            const std::string typeName = component["type"].get<std::string>();
+            const ComponentType* type = registry.Find(typeName);
+            if (!type) Fail(where, "component " + typeName + ": unknown component type " + Quote(typeName));
+            Component& added = type->AddTo(object);
+            if (component.contains("enabled")) {
+                if (!component["enabled"].is_boolean())
+                    Fail(where + ", component " + typeName, "key 'enabled' expects true or false");
+                added.SetEnabled(component["enabled"].get<bool>());
+            }
+            _pending.push_back({&added, type, &component, where + ", component " + typeName});
+        }
+    }
+    if (entry.contains("children")) {
+        const auto& children = entry["children"];
+        if (!children.is_array()) Fail(where, "key 'children' expects a list");
+        for (const auto& child : children) Build(child, &object, false);
+    }
+    return object;
+}
+
+ContentLoader::ContentLoader(Engine& engine, std::filesystem::path contentRoot)
+    : _engine(engine), _root(std::move(contentRoot)) {}
+
+std::string ContentLoader::Label(const std::filesystem::path& file) const {
+    std::error_code error;
+    const auto relative = std::filesystem::relative(file, _root.parent_path(), error);
+    return error || relative.empty() ? file.string() : relative.string();
+}
+
+nlohmann::json ContentLoader::ParseFile(const std::filesystem::path& file, const std::string& label) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(label + ": cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        // Turn the byte offset into a line and column a person can find.
+        const std::size_t offset = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
+        std::size_t line = 1;
+        std::size_t column = 1;
+        for (std::size_t i = 0; i < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string reason = error.what();
+        if (const auto colon = reason.find(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
+        throw ContentError(label + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                           ": not valid JSON: " + reason);
+    }
+}
+
+void ContentLoader::RegisterScenes() {
+    const auto folder = _root / "scenes";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const nlohmann::json document = ParseFile(file, Label(file));
+        std::string name = file.stem().string();
+        if (document.is_object() && document.contains("scene") && document["scene"].is_string())
+            name = document["scene"].get<std::string>();
+        _engine.Scenes().Register(name, [this, file](Scene& scene) { BuildScene(scene, file); });
+    }
+}
+
+void ContentLoader::BuildScene(Scene& scene, const std::filesystem::path& file) {
+    const std::string label = Label(file);
+    BuildScene(scene, ParseFile(file, label), label);
+}
+
+void ContentLoader::BuildScene(Scene& scene, const nlohmann::json& document, const std::string& fileLabel) {
+    if (!document.is_object()) throw ContentError(fileLabel + ": a scene file is a JSON object");
+    for (const auto& [key, value] : document.items()) {
+        if (key != "scene" && key != "objects") throw ContentError(fileLabel + ": unknown key " + Quote(key));
+    }
+    if (!document.contains("objects") || !document["objects"].is_array())
+        throw ContentError(fileLabel + ": key 'objects' must be a list of objects");
+    BuildContext context(*this, scene, fileLabel);
+    for (const auto& entry : document["objects"]) context.Build(entry, nullptr, false);
+    context.Resolve();
+}
+
+TemplateRef ContentLoader::LoadTemplate(std::string_view name) {
+    if (const auto found = _templates.find(name); found != _templates.end()) return found->second;
+    const auto file = _root / "templates" / (std::string(name) + ".json");
+    const std::string label = Label(file);
+    if (std::find(_loading.begin(), _loading.end(), std::string(name)) != _loading.end())
+        throw ContentError(label + ": template " + Quote(name) + " contains itself");
+    if (!std::filesystem::is_regular_file(file)) throw ContentError(label + ": template " + Quote(name) + " not found");
+    nlohmann::json document = ParseFile(file, label);
+    if (!document.is_object() || !document.contains("root") || !document["root"].is_object())
+        throw ContentError(label + ": a template file is {\"root\": {object}}");
+
+    auto parsed = std::make_shared<ObjectTemplate>(ObjectTemplate{std::string(name), label, document["root"]});
+    TemplateRef templateRef{std::string(name), parsed};
+    // Check the whole template once by building it into a scratch scene that never runs.
+    _loading.emplace_back(name);
+    try {
+        Scene scratch(_engine, "(template check)", nullptr);
+        BuildContext context(*this, scratch, label);
+        context.Build(parsed->Root, nullptr, true);
+        context.Resolve();
+    } catch (...) {
+        _loading.pop_back();
+        throw;
+    }
+    _loading.pop_back();
+    _templates.emplace(std::string(name), templateRef);
+    return templateRef;
+}
+
+std::shared_ptr<DataAsset> ContentLoader::LoadAsset(std::string_view name) {
+    if (const auto found = _assets.find(name); found != _assets.end()) return found->second;
+    const auto file = _root / "assets" / (std::string(name) + ".json");
+    const std::string label = Label(file);
+    if (std::find(_loading.begin(), _loading.end(), std::string(name)) != _loading.end())
+        throw ContentError(label + ": asset " + Quote(name) + " refers to itself");
+    if (!std::filesystem::is_regular_file(file)) throw ContentError(label + ": asset " + Quote(name) + " not found");
+    const nlohmann::json document = ParseFile(file, label);
+    if (!document.is_object() || !document.contains("type") || !document["type"].is_string())
+        throw ContentError(label + ": an asset file is {\"type\": \"AssetType\", fields...}");
+    const std::string typeName = document["type"].get<std::string>();
+    const AssetType* type = _engine.Components().FindAsset(typeName);
+    if (!type) throw ContentError(label + ": unknown asset type " + Quote(typeName));
+
+    std::shared_ptr<DataAsset> asset = type->Create();
+    asset->_assetName = std::string(name);
+    _loading.emplace_back(name);
+    try {
+        Scene scratch(_engine, "(asset check)", nullptr);
+        BuildContext context(*this, scratch, label);
+        WriteFields({asset.get(), type, &document, "asset " + Quote(name)}, context, label);
+    } catch (...) {
+        _loading.pop_back();
+        throw;
+    }
+    _loading.pop_back();
+    _assets.emplace(std::string(name), asset);
+    return asset;
+}
+
+SceneObject& ContentLoader::Instantiate(const TemplateRef& templateRef, Scene& scene, SceneObject* parent,
+                                        const std::function<void(SceneObject&)>& beforeWake) {
+    if (!templateRef) throw ContentError("instantiate: empty template reference");
+    BuildContext context(*this, scene, templateRef.Template->File);
+    const auto& siblings = parent ? parent->Children() : scene.Roots();
+    const std::size_t before = siblings.size();
+    SceneObject* root = nullptr;
+    try {
+        root = &context.Build(templateRef.Template->Root, parent, true);
+        context.Resolve();
+    } catch (...) {
+        // Nothing of a failed copy stays behind; it never woke, so no hook runs.
+        while (siblings.size() > before) scene.DiscardDormant(*siblings.back());
+        throw;
+    }
+    if (beforeWake) beforeWake(*root);
+    scene.Wake(*root);
+    return *root;
+}
+
+}  // namespace hush::engine

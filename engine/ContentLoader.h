@@ -1,0 +1,72 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/FieldValue.h"
+
+namespace hush::engine {
+
+class Engine;
+class Scene;
+class SceneObject;
+
+// A content file could not be loaded; the message names the file, object, component and field.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ObjectTemplate {
+    std::string Name;
+    std::string File;
+    nlohmann::json Root;
+};
+
+// Builds scenes and instantiates templates from the JSON files under the content folder
+// (scenes/, templates/, assets/), checking every value and reference against the registry.
+class ContentLoader {
+public:
+    ContentLoader(Engine& engine, std::filesystem::path contentRoot);
+
+    [[nodiscard]] const std::filesystem::path& Root() const { return _root; }
+
+    // Registers every scenes/*.json with the scene manager under the name its "scene" key gives.
+    void RegisterScenes();
+    // Builds `scene`'s objects from a scene file; throws ContentError and leaves nothing built on failure.
+    void BuildScene(Scene& scene, const std::filesystem::path& file);
+    void BuildScene(Scene& scene, const nlohmann::json& document, const std::string& fileLabel);
+
+    // Parsed, checked and cached on first use; throws ContentError.
+    TemplateRef LoadTemplate(std::string_view name);
+    std::shared_ptr<DataAsset> LoadAsset(std::string_view name);
+
+    // Copies a template under `parent` (null: a root). `beforeWake` runs on the whole copy before any hook
+    // (the container's injection); then the copy wakes if the scene is running.
+    SceneObject& Instantiate(const TemplateRef& templateRef, Scene& scene, SceneObject* parent,
+                             const std::function<void(SceneObject&)>& beforeWake = {});
+
+    // Parses a file; a syntax error names the file, line and column.
+    [[nodiscard]] static nlohmann::json ParseFile(const std::filesystem::path& file, const std::string& label);
+
+private:
+    class BuildContext;
+
+    std::string Label(const std::filesystem::path& file) const;
+
+    Engine& _engine;
+    std::filesystem::path _root;
+    std::map<std::string, TemplateRef, std::less<>> _templates;
+    std::map<std::string, std::shared_ptr<DataAsset>, std::less<>> _assets;
+    // Names being loaded right now, to report a template or asset that refers to itself.
+    std::vector<std::string> _loading;
+};
+
+}  // namespace hush::engine

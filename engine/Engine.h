@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/Time.h"
+
+namespace hush::engine {
+
+class ComponentRegistry;
+class ContentLoader;
+class Container;
+class DebugLog;
+class EventSystem;
+class IPreferencesBackend;
+class IRenderer;
+class MainThreadQueue;
+class Preferences;
+class Random;
+class Scene;
+class SceneManager;
+class Screen;
+class SequenceScheduler;
+class TweenManager;
+
+struct EngineOptions {
+    std::uint32_t Seed = 0;
+    // Where preferences live; empty keeps them in memory only (tests).
+    std::filesystem::path DataDirectory;
+    // The folder holding scenes/, templates/ and assets/.
+    std::filesystem::path ContentRoot = "content";
+    int ScreenWidth = 1280;
+    int ScreenHeight = 720;
+};
+
+// Owns every service of one run. Nothing of it is global: two engines can live in one process.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    // Tears the active scene down, then writes changed preferences (the clean shutdown).
+    ~Engine();
+
+    [[nodiscard]] Time& GetTime() { return _time; }
+    [[nodiscard]] const Time& GetTime() const { return _time; }
+    [[nodiscard]] DebugLog& Log() const { return *_log; }
+    [[nodiscard]] Random& GetRandom() const { return *_random; }
+    [[nodiscard]] Preferences& Prefs() const { return *_preferences; }
+    [[nodiscard]] TweenManager& Tweens() const { return *_tweens; }
+    [[nodiscard]] SequenceScheduler& Sequences() const { return *_sequences; }
+    [[nodiscard]] SceneManager& Scenes() const { return *_scenes; }
+    [[nodiscard]] ComponentRegistry& Components() const { return *_components; }
+    [[nodiscard]] ContentLoader& Content() const { return *_content; }
+    [[nodiscard]] Container& AppContainer() const { return *_appContainer; }
+    [[nodiscard]] MainThreadQueue& MainThread() const { return *_mainThread; }
+    [[nodiscard]] Screen& GetScreen() const { return *_screen; }
+    [[nodiscard]] EventSystem& Events() const { return *_eventSystem; }
+    [[nodiscard]] IRenderer& Renderer() const { return *_renderer; }
+    // The active scene, or null before the first load.
+    [[nodiscard]] Scene* ActiveScene() const;
+
+    void SetRenderer(std::unique_ptr<IRenderer> renderer);
+
+    // One turn of the loop with `rawDeltaTime` seconds of real time since the previous one.
+    void Frame(float rawDeltaTime);
+
+    // Physics steps dispatched by the last frame (a frame of a slow machine runs several).
+    [[nodiscard]] int StepsLastFrame() const { return _stepsLastFrame; }
+
+private:
+    void RunPhysicsStep(Scene* scene);
+
+    Time _time;
+    std::unique_ptr<DebugLog> _log;
+    std::unique_ptr<Random> _random;
+    std::unique_ptr<IPreferencesBackend> _preferencesBackend;
+    std::unique_ptr<Preferences> _preferences;
+    std::unique_ptr<TweenManager> _tweens;
+    std::unique_ptr<SequenceScheduler> _sequences;
+    std::unique_ptr<MainThreadQueue> _mainThread;
+    std::unique_ptr<Screen> _screen;
+    std::unique_ptr<EventSystem> _eventSystem;
+    std::unique_ptr<IRenderer> _renderer;
+    std::unique_ptr<ComponentRegistry> _components;
+    std::unique_ptr<ContentLoader> _content;
+    std::unique_ptr<Container> _appContainer;
+    std::unique_ptr<SceneManager> _scenes;
+    int _stepsLastFrame = 0;
+};
+
+}  // namespace hush::engine

@@ -1,0 +1,20 @@
+#include "engine/EngineComponents.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace hush::engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+    registry.Register<RectTransform>("RectTransform");
+    registry.Register<Image>("Image");
+    registry.Register<Text>("Text");
+    registry.Register<Button>("Button");
+    registry.Register<Slider>("Slider");
+}
+
+}  // namespace hush::engine

@@ -1,0 +1,82 @@
+#include "engine/FieldValue.h"
+
+#include <cctype>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/SceneObject.h"
+
+namespace hush::engine {
+
+void ThrowFieldError(const std::string& message) { throw FieldError(message); }
+
+std::string DescribeJson(const nlohmann::json& value) {
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return std::string(value.type_name()) + " " + text;
+}
+
+Component* FindComponentOn(SceneObject& object, bool (*matches)(Component&)) {
+    for (const auto& component : object.Components()) {
+        if (matches(*component)) return component.get();
+    }
+    return nullptr;
+}
+
+std::string ObjectPathOf(const SceneObject& object) { return object.Path(); }
+
+LifeWatch WatchOf(const SceneObject& object) { return object.Watch(); }
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+Color FieldTraits<Color>::FromJson(const nlohmann::json& value, const FieldContext&) {
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if ((text.size() == 7 || text.size() == 9) && text[0] == '#') {
+            float channels[4] = {0.f, 0.f, 0.f, 1.f};
+            bool valid = true;
+            for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+                const int high = HexDigit(text[1 + i * 2]);
+                const int low = HexDigit(text[2 + i * 2]);
+                valid = valid && high >= 0 && low >= 0;
+                if (valid) channels[i] = static_cast<float>(high * 16 + low) / 255.f;
+            }
+            if (valid) return {channels[0], channels[1], channels[2], channels[3]};
+        }
+        ThrowFieldError("expects \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], got " + DescribeJson(value));
+    }
+    if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+        ThrowFieldError("expects [r, g, b, a] with channels from 0 to 1, got " + DescribeJson(value));
+    float channels[4] = {0.f, 0.f, 0.f, 1.f};
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_number()) ThrowFieldError("expects numbers only, got " + DescribeJson(value[i]));
+        channels[i] = value[i].get<float>();
+        if (channels[i] < 0.f || channels[i] > 1.f)
+            ThrowFieldError("has a channel of " + value[i].dump() + ", channels run from 0 to 1");
+    }
+    return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+Handle<SceneObject> FieldTraits<Handle<SceneObject>>::FromJson(const nlohmann::json& value,
+                                                               const FieldContext& context) {
+    if (value.is_null()) return {};
+    if (!value.is_string()) ThrowFieldError("expects an object id, got " + DescribeJson(value));
+    SceneObject* object = context.FindObject(value.get<std::string>());
+    if (!object) ThrowFieldError("references object '" + value.get<std::string>() + "', which does not exist");
+    return object->GetHandle();
+}
+
+nlohmann::json FieldTraits<Handle<SceneObject>>::ToJson(const Handle<SceneObject>& value) {
+    if (SceneObject* target = value.Get()) return target->Path();
+    return nullptr;
+}
+
+}  // namespace hush::engine

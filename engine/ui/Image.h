@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+
+namespace hush::engine {
+
+class ComponentType;
+
+// A coloured rectangle filling its object's RectTransform, optionally showing a picture tinted by the colour.
+// Shown while its object is active in the hierarchy and the component is enabled; an object without a
+// RectTransform has no rectangle, so its image is neither drawn nor hit.
+class Image final : public Component {
+public:
+    static void Register(ComponentType& type);
+
+    engine::Color Color = engine::Color::White();
+    // The name of a picture the renderer knows; empty draws the plain colour.
+    std::string Picture;
+    // Takes pointer presses (and hides what lies under it from them).
+    bool RaycastTarget = true;
+
+    [[nodiscard]] bool IsVisible() const { return IsActiveAndEnabled(); }
+};
+
+}  // namespace hush::engine

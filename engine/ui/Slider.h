@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/ui/PointerEvent.h"
+
+namespace hush::engine {
+
+class ComponentType;
+
+// A horizontal value from MinValue at its rectangle's left edge to MaxValue at its right edge. A press or a drag
+// over its rectangle (its object's RectTransform) sets the value from the pointer's x.
+class Slider final : public Component, public IPointerDownHandler, public IDragHandler {
+public:
+    static void Register(ComponentType& type);
+
+    // MinValue above MaxValue runs the slider from right to left.
+    float MinValue = 0.f;
+    float MaxValue = 1.f;
+    // Rounds the value to whole numbers (half away from zero).
+    bool WholeNumbers = false;
+    bool Interactable = true;
+
+    // Raised with the new value, only when a change of value actually changes it.
+    Event<float> OnValueChanged;
+
+    // Always inside the range (and whole if asked), even after the range itself was changed.
+    [[nodiscard]] float GetValue() const { return Constrain(_value); }
+    void SetValue(float value);
+    // For showing a stored setting: moves the slider without telling the listeners.
+    void SetValueWithoutNotify(float value) { _value = Constrain(value); }
+    // 0 at MinValue, 1 at MaxValue; 0 when the range is empty.
+    [[nodiscard]] float NormalizedValue() const;
+
+    void Awake() override;
+    void OnPointerDown(const PointerEvent& event) override;
+    void OnDrag(const PointerEvent& event) override;
+
+private:
+    [[nodiscard]] float Constrain(float value) const;
+    void SetFromPointer(const PointerEvent& event);
+
+    float _value = 0.f;
+};
+
+}  // namespace hush::engine

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/ContentLoader.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Transform.h"
+
+namespace hush::engine {
+namespace {
+
+class Spinner : public Component {
+public:
+    static void Register(ComponentType& type) {
+        type.Field("_speed", &Spinner::_speed).Range(0.1, 10);
+        type.Field("_count", &Spinner::_count).Range(0, 5);
+        type.Field("_label", &Spinner::_label);
+        type.Field("_target", &Spinner::_target);
+        type.Field("_partner", &Spinner::_partner);
+        type.Field("_weights", &Spinner::_weights).Range(0, 1);
+        type.Field("_spawn", &Spinner::_spawn);
+        type.Field("_tint", &Spinner::_tint);
+    }
+    [[nodiscard]] float Speed() const { return _speed; }
+    [[nodiscard]] int Count() const { return _count; }
+    [[nodiscard]] const std::string& Label() const { return _label; }
+    [[nodiscard]] SceneObject* Target() const { return _target.Get(); }
+    [[nodiscard]] Spinner* Partner() const { return _partner.Get(); }
+    [[nodiscard]] const std::vector<float>& Weights() const { return _weights; }
+    [[nodiscard]] const TemplateRef& Spawn() const { return _spawn; }
+    [[nodiscard]] Color Tint() const { return _tint; }
+
+private:
+    float _speed = 2.f;
+    int _count = 1;
+    std::string _label = "spin";
+    Handle<SceneObject> _target;
+    Handle<Spinner> _partner;
+    std::vector<float> _weights;
+    TemplateRef _spawn;
+    Color _tint = Color::White();
+};
+
+class Settings : public DataAsset {
+public:
+    static void Register(AssetType& type) { type.Field("Loudness", &Settings::Loudness).Range(0, 1); }
+    float Loudness = 0.5f;
+};
+
+class Holder : public Component {
+public:
+    static void Register(ComponentType& type) { type.Field("_settings", &Holder::_settings); }
+    std::shared_ptr<Settings> _settings;
+};
+
+// A content folder of its own per test, written from literal JSON.
+class ContentLoaderTest : public ::testing::Test {
+protected:
+    ContentLoaderTest() : _root(std::filesystem::path(::testing::TempDir()) / ("hush-" + UniqueName()) / "content") {
+        std::filesystem::remove_all(_root.parent_path());
+        std::filesystem::create_directories(_root / "scenes");
+        std::filesystem::create_directories(_root / "templates");
+        std::filesystem::create_directories(_root / "assets");
+    }
+    ~ContentLoaderTest() override { std::filesystem::remove_all(_root.parent_path()); }
+
+    static std::string UniqueName() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(info->name());
+    }
+    void Write(const std::string& relative, const std::string& text) { std::ofstream(_root / relative) << text; }
+
+    std::unique_ptr<Engine> MakeEngine() {
+        EngineOptions options;
+        options.ContentRoot = _root;
+        auto engine = std::make_unique<Engine>(options);
+        engine->Components().Register<Spinner>("Spinner");
+        engine->Components().Register<Holder>("Holder");
+        engine->Components().RegisterAsset<Settings>("Settings");
+        return engine;
+    }
+
+    // Loads scenes/test.json and returns the error message, or "" when it loaded.
+    std::string LoadError(Engine& engine) {
+        try {
+            engine.Content().RegisterScenes();
+            engine.Scenes().LoadSceneNow("Test");
+        } catch (const ContentError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    std::filesystem::path _root;
+};
+
+TEST_F(ContentLoaderTest, BuildsObjectsPlacementsFieldsAndReferences) {
+    Write("templates/Ghost.json", R"({"root": {"name": "Ghost", "components": [{"type": "Spinner"}]}})");
+    Write("assets/Quiet.json", R"({"type": "Settings", "Loudness": 0.25})");
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [
+        {"id": "a", "name": "A", "tag": "Ceiling", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Spinner", "_speed": 4.5, "_count": 5, "_label": "x", "_target": "b",
+                         "_partner": "b", "_weights": [0.25, 1], "_spawn": "Ghost", "_tint": "#FF000080"}],
+         "children": [{"name": "Child", "active": false}]},
+        {"id": "b", "name": "B", "components": [{"type": "Spinner", "enabled": false}, {"type": "Holder", "_settings": "Quiet"}]},
+        {"template": "Ghost", "name": "GhostCopy", "position": [0, 0, 9]}
+    ]})");
+    auto engine = MakeEngine();
+    ASSERT_EQ(LoadError(*engine), "");
+    Scene& scene = *engine->ActiveScene();
+    SceneObject& a = *scene.Find("A");
+    const Spinner& spinner = *a.GetComponent<Spinner>();
+    EXPECT_EQ(a.Tag(), "Ceiling");
+    EXPECT_EQ(a.Layer(), 3);
+    EXPECT_NEAR(a.GetTransform().Position().y, 2.f, 1e-6f);
+    EXPECT_NEAR(a.GetTransform().Forward().x, 1.f, 1e-5f);
+    EXPECT_FLOAT_EQ(spinner.Speed(), 4.5f);
+    EXPECT_EQ(spinner.Count(), 5);
+    EXPECT_EQ(spinner.Label(), "x");
+    EXPECT_EQ(spinner.Target(), scene.Find("B"));
+    EXPECT_EQ(spinner.Partner(), scene.Find("B")->GetComponent<Spinner>());
+    EXPECT_EQ(spinner.Weights(), (std::vector<float>{0.25f, 1.f}));
+    EXPECT_EQ(spinner.Spawn().Name, "Ghost");
+    EXPECT_NEAR(spinner.Tint().a, 128.f / 255.f, 1e-6f);
+    EXPECT_FALSE(scene.Find("B")->GetComponent<Spinner>()->Enabled());
+    EXPECT_FLOAT_EQ(scene.Find("B")->GetComponent<Holder>()->_settings->Loudness, 0.25f);
+    EXPECT_FALSE(scene.FindByPath("A/Child")->ActiveSelf());
+    ASSERT_NE(scene.Find("GhostCopy"), nullptr);
+    EXPECT_NE(scene.Find("GhostCopy")->GetComponent<Spinner>(), nullptr);
+    EXPECT_FLOAT_EQ(scene.Find("GhostCopy")->GetTransform().Position().z, 9.f);
+}
+
+TEST_F(ContentLoaderTest, DefaultsStayWhereContentIsSilent) {
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [{"name": "A", "components": [{"type": "Spinner"}]}]})");
+    auto engine = MakeEngine();
+    ASSERT_EQ(LoadError(*engine), "");
+    const Spinner& spinner = *engine->ActiveScene()->Find("A")->GetComponent<Spinner>();
+    EXPECT_FLOAT_EQ(spinner.Speed(), 2.f);
+    EXPECT_EQ(spinner.Label(), "spin");
+    EXPECT_EQ(spinner.Target(), nullptr);
+}
+
+TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
+    struct Case {
+        const char* Name;
+        const char* Objects;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"unknown component", R"([{"name": "A", "components": [{"type": "Nope"}]}])",
+         "content/scenes/test.json: object 'A': component Nope: unknown component type 'Nope'"},
+        {"unknown field", R"([{"name": "A", "components": [{"type": "Spinner", "_sped": 1}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: unknown field '_sped' (Spinner has no such field)"},
+        {"out of range", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 12}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_speed' is 12, editor range is 0.1 to 10"},
+        {"wrong type", R"([{"name": "A", "components": [{"type": "Spinner", "_count": 2.5}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_count' expects a whole number, got number 2.5"},
+        {"list element out of range", R"([{"name": "A", "components": [{"type": "Spinner", "_weights": [0.5, 2]}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_weights' is 2, editor range is 0 to 1"},
+        {"missing object", R"([{"name": "A", "components": [{"type": "Spinner", "_target": "ghost"}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_target' references object 'ghost', which does "
+         "not exist"},
+        {"missing component", R"([{"id": "b", "name": "B"}, {"name": "A", "components": [{"type": "Spinner", "_partner": "b"}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_partner' references object 'b', which has no "
+         "component of the field's type"},
+        {"missing template", R"([{"name": "A", "components": [{"type": "Spinner", "_spawn": "Nothing"}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_spawn' references template 'Nothing', which "
+         "could not be loaded: content/templates/Nothing.json: template 'Nothing' not found"},
+        {"missing asset", R"([{"name": "A", "components": [{"type": "Holder", "_settings": "Loud"}]}])",
+         "content/scenes/test.json: object 'A', component Holder: field '_settings' references asset 'Loud', which could "
+         "not be loaded: content/assets/Loud.json: asset 'Loud' not found"},
+        {"repeated id", R"([{"id": "x", "name": "A"}, {"id": "x", "name": "B"}])",
+         "content/scenes/test.json: object 'B': repeats id 'x'"},
+        {"unknown object key", R"([{"name": "A", "postion": [0, 0, 0]}])",
+         "content/scenes/test.json: object 'A': unknown key 'postion'"},
+        {"bad placement", R"([{"name": "A", "position": [0, 0]}])",
+         "content/scenes/test.json: object 'A': key 'position' expects an array of 3 numbers, got array [0,0]"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        Write("scenes/test.json", std::string(R"({"scene": "Test", "objects": )") + each.Objects + "}");
+        auto engine = MakeEngine();
+        EXPECT_EQ(LoadError(*engine), each.Message);
+        EXPECT_EQ(engine->ActiveScene(), nullptr) << "nothing is half-built";
+    }
+}
+
+TEST_F(ContentLoaderTest, SyntaxErrorNamesLineAndColumn) {
+    Write("scenes/test.json", "{\"scene\": \"Test\",\n  \"objects\": [,]\n}");
+    auto engine = MakeEngine();
+    const std::string message = LoadError(*engine);
+    EXPECT_EQ(message.rfind("content/scenes/test.json:2:15: not valid JSON: ", 0), 0u) << message;
+}
+
+TEST_F(ContentLoaderTest, AFailedLoadLeavesTheRunningSceneWhole) {
+    Write("scenes/good.json", R"({"scene": "Good", "objects": [{"name": "Keep"}]})");
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Nope"}]}]})");
+    auto engine = MakeEngine();
+    engine->Content().RegisterScenes();
+    engine->Scenes().LoadSceneNow("Good");
+    EXPECT_THROW(engine->Scenes().LoadSceneNow("Test"), ContentError);
+    EXPECT_EQ(engine->ActiveScene()->Name(), "Good");
+    EXPECT_NE(engine->ActiveScene()->Find("Keep"), nullptr);
+}
+
+TEST_F(ContentLoaderTest, InstantiatesATemplateUnderAParentAndRunsBeforeWakeFirst) {
+    Write("templates/Ghost.json", R"({"root": {"name": "Ghost", "components": [{"type": "Spinner", "_speed": 3}],
+        "children": [{"name": "Eyes"}]}})");
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [{"name": "Spawn"}]})");
+    auto engine = MakeEngine();
+    ASSERT_EQ(LoadError(*engine), "");
+    Scene& scene = *engine->ActiveScene();
+    bool wasDormant = false;
+    SceneObject& copy = engine->Content().Instantiate(engine->Content().LoadTemplate("Ghost"), scene,
+                                                      scene.Find("Spawn"), [&](SceneObject& root) {
+                                                          wasDormant = !root.ActiveInHierarchy();
+                                                      });
+    EXPECT_TRUE(wasDormant);
+    EXPECT_TRUE(copy.ActiveInHierarchy());
+    EXPECT_EQ(copy.Path(), "Spawn/Ghost");
+    EXPECT_NE(copy.FindChild("Eyes"), nullptr);
+    EXPECT_FLOAT_EQ(copy.GetComponent<Spinner>()->Speed(), 3.f);
+}
+
+TEST_F(ContentLoaderTest, ABrokenTemplateIsReportedWhereItIsReferenced) {
+    Write("templates/Ghost.json", R"({"root": {"name": "Ghost", "components": [{"type": "Spinner", "_count": 9}]}})");
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [{"name": "A", "components": [{"type": "Spinner", "_spawn": "Ghost"}]}]})");
+    auto engine = MakeEngine();
+    EXPECT_EQ(LoadError(*engine),
+              "content/scenes/test.json: object 'A', component Spinner: field '_spawn' references template 'Ghost', which "
+              "could not be loaded: content/templates/Ghost.json: object 'Ghost', component Spinner: field '_count' is 9, "
+              "editor range is 0 to 5");
+}
+
+}  // namespace
+}  // namespace hush::engine
