@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hush::app {
+
+struct AppOptions {
+    bool Headless = false;
+    std::string Scene;  // empty: the mode's first scene
+    std::optional<double> Seconds;
+    float FrameDeltaTime = 1.f / 60.f;
+    std::uint32_t Seed = 0;
+    std::filesystem::path DataDirectory;
+    std::filesystem::path EventsFile;
+    std::filesystem::path ContentRoot;
+};
+
+struct ParseResult {
+    std::optional<AppOptions> Options;  // empty: exit with ExitCode at once
+    int ExitCode = 0;
+};
+
+// Parses the command line; prints help (exit 0) or the error and the usage (exit 2) itself.
+[[nodiscard]] ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+// $XDG_DATA_HOME/hush, else ~/.local/share/hush, else ./hush-data.
+[[nodiscard]] std::filesystem::path DefaultDataDirectory();
+
+}  // namespace hush::app
