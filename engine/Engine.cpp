@@ -18,7 +18,13 @@
 #include "engine/SequenceScheduler.h"
 #include "engine/Tween.h"
 #include "engine/EngineComponents.h"
+#include "engine/IInstaller.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Gui.h"
 
 namespace hush::engine {
 
@@ -40,20 +46,51 @@ Engine::Engine(EngineOptions options)
       _screen(std::make_unique<Screen>(options.ScreenWidth, options.ScreenHeight)),
       _renderer(std::make_unique<NullRenderer>()),
       _components(std::make_unique<ComponentRegistry>()),
+      _input(std::make_unique<Input>()),
+      _animation(std::make_unique<AnimationSystem>()),
+      _audio(std::make_unique<AudioSystem>()),
+      _gui(std::make_unique<Gui>()),
       _appContainer(std::make_unique<Container>()) {
     _preferencesBackend = MakePreferencesBackend(options, *_log);
     _preferences = std::make_unique<Preferences>(*_preferencesBackend);
     _eventSystem = std::make_unique<EventSystem>(*this);
+    _physics = std::make_unique<PhysicsWorld>(*this);
     RegisterEngineComponents(*_components);
     _scenes = std::make_unique<SceneManager>(*this);
     _content = std::make_unique<ContentLoader>(*this, options.ContentRoot);
+    BindEngineServices();
 }
 
 Engine::~Engine() {
     _scenes->UnloadActiveScene();
     _preferences->SaveIfChanged();
     _scenes.reset();
+    // What the app-wide container made may still hold the installers' objects: it goes first.
     _appContainer.reset();
+    _appInstallers.clear();
+}
+
+void Engine::BindEngineServices() {
+    // The engine's own services, for constructor injection of app-wide and scene objects.
+    Container& app = *_appContainer;
+    app.Bind<Engine>().FromInstance(*this);
+    app.Bind<DebugLog>().FromInstance(*_log);
+    app.Bind<SceneManager>().FromInstance(*_scenes);
+    app.Bind<MainThreadQueue>().FromInstance(*_mainThread);
+    app.Bind<Preferences>().FromInstance(*_preferences);
+    app.Bind<Random>().FromInstance(*_random);
+    app.Bind<TweenManager>().FromInstance(*_tweens);
+}
+
+void Engine::AddAppInstaller(std::unique_ptr<IInstaller> installer) {
+    _appInstallers.push_back(std::move(installer));
+}
+
+void Engine::StartAppContainer() {
+    if (_appContainerStarted) return;
+    _appContainerStarted = true;
+    for (const auto& installer : _appInstallers) installer->InstallBindings(*_appContainer);
+    _appContainer->Start();
 }
 
 Scene* Engine::ActiveScene() const { return _scenes->ActiveScene(); }
@@ -68,6 +105,7 @@ void Engine::RunPhysicsStep(Scene* scene) {
         scene->RunPendingStarts();
         scene->DispatchFixedUpdate();
     }
+    _physics->Step(_time._fixedDeltaTime);
     _sequences->ResumeAfterPhysicsStep();
     ++_time._fixedStepCount;
     _time._inFixedStep = false;
@@ -84,6 +122,8 @@ void Engine::Frame(float rawDeltaTime) {
     time._accumulator += time._deltaTime;
 
     _mainThread->Drain();
+    FrameBegun.Raise();
+    _input->BeginFrame(raw);
     _eventSystem->ProcessPointers();
 
     Scene* scene = ActiveScene();
@@ -105,11 +145,14 @@ void Engine::Frame(float rawDeltaTime) {
     }
     _sequences->ResumeAfterFrame(time._deltaTime, raw);
     _tweens->Update(time._deltaTime, raw);
+    _animation->Update(time._deltaTime);
+    _audio->Update(time._deltaTime);
     if (scene) {
         scene->RunPendingStarts();
         scene->DispatchLateUpdate();
         scene->FlushDestroys(time._deltaTime);
         _renderer->Render(*scene);
+        _gui->BeginPass();
         scene->DispatchGui();
     }
     _scenes->ProcessPendingLoad();

@@ -4,19 +4,27 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "engine/Event.h"
 #include "engine/Time.h"
 
 namespace hush::engine {
 
+class AnimationSystem;
+class AudioSystem;
 class ComponentRegistry;
 class ContentLoader;
 class Container;
 class DebugLog;
 class EventSystem;
+class Gui;
+class IInstaller;
+class Input;
 class IPreferencesBackend;
 class IRenderer;
 class MainThreadQueue;
+class PhysicsWorld;
 class Preferences;
 class Random;
 class Scene;
@@ -59,10 +67,26 @@ public:
     [[nodiscard]] Screen& GetScreen() const { return *_screen; }
     [[nodiscard]] EventSystem& Events() const { return *_eventSystem; }
     [[nodiscard]] IRenderer& Renderer() const { return *_renderer; }
+    [[nodiscard]] PhysicsWorld& Physics() const { return *_physics; }
+    [[nodiscard]] Input& GetInput() const { return *_input; }
+    [[nodiscard]] AnimationSystem& Animation() const { return *_animation; }
+    [[nodiscard]] AudioSystem& Audio() const { return *_audio; }
+    [[nodiscard]] Gui& GetGui() const { return *_gui; }
     // The active scene, or null before the first load.
     [[nodiscard]] Scene* ActiveScene() const;
 
     void SetRenderer(std::unique_ptr<IRenderer> renderer);
+
+    // Installers of the app-wide container. They run once per engine, in the order added, just before the first
+    // scene is composed; the container then starts (its eager instances are made) and lives until the engine ends.
+    void AddAppInstaller(std::unique_ptr<IInstaller> installer);
+    // Runs the app-wide installers and starts the container, once; later calls do nothing.
+    void StartAppContainer();
+    [[nodiscard]] bool IsAppContainerStarted() const { return _appContainerStarted; }
+
+    // Raised at the start of every frame, after the main-thread queue has run and before any physics step:
+    // where platform stand-ins that live in real time deliver their events.
+    Event<> FrameBegun;
 
     // One turn of the loop with `rawDeltaTime` seconds of real time since the previous one.
     void Frame(float rawDeltaTime);
@@ -71,6 +95,7 @@ public:
     [[nodiscard]] int StepsLastFrame() const { return _stepsLastFrame; }
 
 private:
+    void BindEngineServices();
     void RunPhysicsStep(Scene* scene);
 
     Time _time;
@@ -86,7 +111,14 @@ private:
     std::unique_ptr<IRenderer> _renderer;
     std::unique_ptr<ComponentRegistry> _components;
     std::unique_ptr<ContentLoader> _content;
+    std::unique_ptr<PhysicsWorld> _physics;
+    std::unique_ptr<Input> _input;
+    std::unique_ptr<AnimationSystem> _animation;
+    std::unique_ptr<AudioSystem> _audio;
+    std::unique_ptr<Gui> _gui;
+    std::vector<std::unique_ptr<IInstaller>> _appInstallers;
     std::unique_ptr<Container> _appContainer;
+    bool _appContainerStarted = false;
     std::unique_ptr<SceneManager> _scenes;
     int _stepsLastFrame = 0;
 };

@@ -38,6 +38,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name) {
     auto next = std::make_unique<Scene>(_engine, name, &_engine.AppContainer());
     found->second(*next);
     UnloadActiveScene();
+    _engine.StartAppContainer();
     _active = std::move(next);
     _active->Compose();
     SceneLoaded.Raise(*_active);
