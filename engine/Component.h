@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,6 +83,13 @@ public:
 
     [[nodiscard]] LifeWatch Watch() const { return _life.Watch(); }
     [[nodiscard]] Handle<Component> GetHandle() { return Handle<Component>(this, _life.Watch()); }
+    // A typed handle to this component, as `T` (one of its own types or bases).
+    template <class T>
+    [[nodiscard]] Handle<T> HandleAs() {
+        T* self = dynamic_cast<T*>(this);
+        assert(self && "HandleAs names a type this component is not");
+        return Handle<T>(self, _life.Watch());
+    }
 
     // The registered type, or null for a component type that was never registered (built in code only).
     [[nodiscard]] const ComponentType* Type() const { return _type; }

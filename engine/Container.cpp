@@ -110,9 +110,19 @@ void* Container::Provide(Provider& provider, std::string_view askedBy) {
             throw ContainerError("the " + provider.TypeName + " bound in the container was destroyed, asked by " +
                                  std::string(askedBy));
         }
-        // A scene component is injected by its own scene's container, whoever asks for it.
+        // A scene component is injected by its own scene's container, whoever asks for it, before it is handed
+        // out. A constructor only keeps what it receives, so when injecting first would need the very object
+        // being made (a hub whose Initialize needs a helper that keeps the hub), the constructor gets the component
+        // as it is and the component is injected in its own turn.
         if (!component->_injected && component->_object) {
-            component->_object->GetScene().GetContainer().InjectNow(*component);
+            const std::vector<ChainLink>& chain = Root()._chain;
+            const bool askedByConstructor = !chain.empty() && chain.back().Making != nullptr;
+            Container& owner = component->_object->GetScene().GetContainer();
+            try {
+                owner.InjectNow(*component);
+            } catch (const ContainerCycleError&) {
+                if (!askedByConstructor) throw;
+            }
         }
     }
     return provider.Instance;
@@ -125,7 +135,7 @@ void Container::Create(Provider& provider) {
                              "other types a constructor of references or pointers, or `using Inject = "
                              "hush::engine::Constructor<...>;`");
     }
-    if (provider.Creating) throw ContainerError(DescribeCycle(provider));
+    if (provider.Creating) throw ContainerCycleError(DescribeCycle(provider));
 
     // Local so it may use the private chain; undoes the marks when the constructor throws, too.
     struct Making {
@@ -211,7 +221,13 @@ void Container::InjectNow(Component& component) {
     std::vector<ChainLink>& chain = Root()._chain;
     chain.push_back({nullptr, &component});
     const Injecting injecting{chain};
-    component._inject(component, *this);
+    try {
+        component._inject(component, *this);
+    } catch (...) {
+        // The arguments are resolved before Initialize is called: a failure leaves the component uninjected.
+        component._injected = false;
+        throw;
+    }
 }
 
 Container& Container::Root() {

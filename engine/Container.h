@@ -37,6 +37,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An object that needs itself, through constructors and Initialize methods; the message gives the chain.
+class ContainerCycleError : public ContainerError {
+public:
+    using ContainerError::ContainerError;
+};
+
 // The demangled name of a type, namespaces kept ("hush::IPause").
 [[nodiscard]] std::string TypeNameOf(const std::type_info& type);
 

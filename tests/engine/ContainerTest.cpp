@@ -483,6 +483,41 @@ TEST_F(ContainerScene, StartInjectsASceneComponentBeforeAnObjectMadeFromIt) {
     EXPECT_EQ(source.Calls, 1);
 }
 
+// A hub component whose Initialize needs a container-made helper that keeps the hub.
+struct KeepsHub {
+    explicit KeepsHub(IGameHandler& hub) : Hub(hub) {}
+    IGameHandler& Hub;
+};
+struct HubWithHelper : Component, IGameHandler {
+    using Interfaces = Implements<IGameHandler>;
+    void Initialize(KeepsHub& helper) {
+        ++Calls;
+        Helper = &helper;
+    }
+    int Calls = 0;
+    KeepsHub* Helper = nullptr;
+};
+struct AsksForHelper : Component {
+    void Initialize(KeepsHub& helper) { Helper = &helper; }
+    KeepsHub* Helper = nullptr;
+};
+
+TEST_F(ContainerScene, AHelperMadeForOneComponentMayKeepAHubThatNeedsTheHelper) {
+    // The first component's injection makes the helper, whose constructor asks for the hub, whose own injection
+    // needs the helper: the constructor gets the hub as it is, and the hub is injected in its turn.
+    AsksForHelper& asker = Add<AsksForHelper>("Asker");
+    HubWithHelper& hub = Add<HubWithHelper>("Hub");
+    SceneContainer().BindInterfacesTo<HubWithHelper>().FromInstance(hub);
+    SceneContainer().Bind<KeepsHub>();
+
+    SceneContainer().InjectScene();
+
+    ASSERT_NE(asker.Helper, nullptr);
+    EXPECT_EQ(&asker.Helper->Hub, static_cast<IGameHandler*>(&hub));
+    EXPECT_EQ(hub.Calls, 1);
+    EXPECT_EQ(hub.Helper, asker.Helper);
+}
+
 TEST_F(ContainerScene, ComponentsThatNeedEachOtherAreEachInjectedOnce) {
     LoopLeft& left = Add<LoopLeft>("Left");
     LoopRight& right = Add<LoopRight>("Right");
