@@ -1,0 +1,66 @@
+#include "core/Game.h"
+
+#include "core/GameSceneLoader.h"
+#include "core/IDie.h"
+#include "core/LoseHandler.h"
+#include "core/Pause.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/SceneManager.h"
+#include "services/IAnalyticService.h"
+
+namespace hush {
+
+void Game::Register(engine::ComponentType& type) {
+    type.Observable<Game>("IsPause", [](const Game& game) { return game._pause && game._pause->IsPause(); });
+    type.Observable<Game>("IsLose", [](const Game& game) { return game._loseHandler && game._loseHandler->IsLose(); });
+    type.Observable<Game>("Mortals", [](const Game& game) { return game._dieEntities.size(); });
+}
+
+void Game::Initialize(Pause& pause, IDie* player, LoseHandler& loseHandler, IAnalyticService& analyticService) {
+    _analyticService = &analyticService;
+    _loseHandler = &loseHandler;
+    if (player) _dieEntities.push_back(player);
+    _pause = &pause;
+    _analyticService->LogEvents("start_game");
+}
+
+void Game::WinGame() {
+    _analyticService->LogEvents("win_game");
+    _pause->PauseGame();
+    _onWinGame.Raise();
+}
+
+void Game::LoseGame() {
+    _analyticService->LogEvents("lose_game");
+    _pause->PauseGame();
+    _onLoseGame.Raise();
+    _loseHandler->LoseGame(_dieEntities);
+}
+
+void Game::ExtraLife() {
+    _pause->UnPauseGame();
+    _loseHandler->ExtraLife();
+    for (IDie* mortal : _dieEntities) mortal->ExtraLife();
+}
+
+void Game::RestartGameWithSetting(bool isWin) {
+    _onRestarGameWithSetting.Raise();
+    RestartGame(isWin);
+}
+
+void Game::RestartGame(bool isWin) {
+    _analyticService->LogEvents("restart_game");
+    _onRestartGame.Raise(isWin);
+    _pause->UnPauseGame();
+    // Always a reload, though this is the active scene: the new scene brings a new hub, pause and lose handler.
+    GetEngine().Scenes().LoadScene(GameSceneLoader::GameScene);
+}
+
+void Game::PauseGame() { _pause->PauseGame(); }
+
+void Game::UnPauseGame() { _pause->UnPauseGame(); }
+
+bool Game::IsPause() const { return _pause->IsPause(); }
+
+}  // namespace hush

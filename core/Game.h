@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "core/IDie.h"
+#include "core/IGameHandler.h"
+#include "core/IPauseProvider.h"
+#include "core/LoseHandler.h"
+#include "core/Pause.h"
+#include "engine/Component.h"
+#include "engine/Container.h"
+#include "engine/Event.h"
+#include "services/IAnalyticService.h"
+
+namespace hush::engine {
+class ComponentType;
+}
+
+namespace hush {
+
+// The centre of one game: win, lose, extra life, restarts and the pause flag. A restart reloads the scene, which
+// brings a new hub.
+class Game final : public engine::Component, public IPauseProvider, public IGameHandler, public IRestartGame {
+public:
+    using Interfaces = engine::Implements<IPauseProvider, IGameHandler, IRestartGame>;
+    static void Register(engine::ComponentType& type);
+
+    // `player` is the scene's mortal; null while the scene has none.
+    void Initialize(Pause& pause, IDie* player, LoseHandler& loseHandler, IAnalyticService& analyticService);
+
+    void WinGame() override;
+    void LoseGame() override;
+    void RestartGame(bool isWin) override;
+    void RestartGameWithSetting(bool isWin) override;
+    void ExtraLife() override;
+    [[nodiscard]] engine::Event<>& OnWinGame() override { return _onWinGame; }
+    [[nodiscard]] engine::Event<>& OnLoseGame() override { return _onLoseGame; }
+    [[nodiscard]] engine::Event<>& OnRestarGameWithSetting() override { return _onRestarGameWithSetting; }
+    [[nodiscard]] engine::Event<bool>& OnRestartGame() override { return _onRestartGame; }
+
+    void PauseGame() override;
+    void UnPauseGame() override;
+    [[nodiscard]] bool IsPause() const override;
+
+private:
+    Pause* _pause = nullptr;
+    LoseHandler* _loseHandler = nullptr;
+    IAnalyticService* _analyticService = nullptr;
+    std::vector<IDie*> _dieEntities;
+
+    engine::Event<> _onWinGame;
+    engine::Event<> _onLoseGame;
+    engine::Event<> _onRestarGameWithSetting;
+    engine::Event<bool> _onRestartGame;
+};
+
+}  // namespace hush

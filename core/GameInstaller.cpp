@@ -1,0 +1,48 @@
+#include "core/GameInstaller.h"
+
+#include "core/FactoryGameObject.h"
+#include "core/Game.h"
+#include "core/LoseHandler.h"
+#include "core/Pause.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Container.h"
+#include "engine/DebugLog.h"
+
+namespace hush {
+
+void GameInstaller::Register(engine::ComponentType& type) {
+    type.Field("_game", &GameInstaller::_game);
+    type.Field("_factoryGameEntity", &GameInstaller::_factoryGameEntity);
+}
+
+void GameInstaller::InstallBindings(engine::Container& container) { CreateBinds(container); }
+
+// The order is the composition's contract; the bindings of components still to come take their places in it.
+void GameInstaller::CreateBinds(engine::Container& container) {
+    BindPause(container);
+    BindGame(container);
+    BindLoseHandler(container);
+    BindFactoryEntity(container);
+    BindFactoryWindow(container);
+}
+
+void GameInstaller::BindPause(engine::Container& container) { container.Bind<Pause>().FromNew(); }
+
+void GameInstaller::BindGame(engine::Container& container) {
+    if (Game* game = _game.Get()) {
+        container.BindInterfacesTo<Game>().FromInstance(*game);
+    } else {
+        container.BindInterfacesTo<Game>().FromComponentInHierarchy();
+    }
+}
+
+void GameInstaller::BindLoseHandler(engine::Container& container) { container.Bind<LoseHandler>().FromNew(); }
+
+void GameInstaller::BindFactoryEntity(engine::Container& container) {
+    // Left unbound when the scene names no factory, so whoever needs it fails with the container's own error.
+    if (_factoryGameEntity) container.Bind<FactoryGameEntity>().FromInstance(*_factoryGameEntity);
+}
+
+void GameInstaller::BindFactoryWindow(engine::Container& container) { container.Bind<FactoryWindow>().FromNew(); }
+
+}  // namespace hush
