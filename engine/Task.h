@@ -125,9 +125,12 @@ public:
     void ContinueWith(std::function<void(const Task&)> continuation) const {
         std::unique_lock lock(_state->Mutex);
         if (_state->Status == TaskStatus::Running) {
-            _state->Continuations.push_back([continuation = std::move(continuation), self = *this] {
-                continuation(self);
-            });
+            // Weak: a task that never completes must not keep itself alive through its own continuation.
+            // Completion runs on a live state, so the lock always succeeds then.
+            _state->Continuations.push_back(
+                [continuation = std::move(continuation), state = std::weak_ptr(_state)] {
+                    continuation(Task(state.lock()));
+                });
             return;
         }
         lock.unlock();
