@@ -54,6 +54,8 @@ Engine::Engine(EngineOptions options)
     _preferencesBackend = MakePreferencesBackend(options, *_log);
     _preferences = std::make_unique<Preferences>(*_preferencesBackend);
     _eventSystem = std::make_unique<EventSystem>(*this);
+    // Mouse and touches press the UI too, as a finger does on a phone.
+    _input->ForwardPointersTo(_eventSystem.get());
     _physics = std::make_unique<PhysicsWorld>(*this);
     RegisterEngineComponents(*_components);
     _scenes = std::make_unique<SceneManager>(*this);
