@@ -25,6 +25,10 @@ const FieldInfo* AuthoredType::FindField(std::string_view name) const {
     return nullptr;
 }
 
+void AuthoredType::ValidateAll(const Authored& target) const {
+    for (const auto& check : _checks) check(target);
+}
+
 nlohmann::json AuthoredType::ReadAll(const Authored& target) const {
     nlohmann::json values = nlohmann::json::object();
     for (const auto& field : _fields) values[field->Name()] = field->Read(target);

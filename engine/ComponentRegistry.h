@@ -81,11 +81,18 @@ public:
     // Exposes run-time state to snapshots: `read(const C&)` returns something JSON can hold.
     template <class C, class Getter>
     void Observable(std::string name, Getter read);
+    // A check of values taken together (a capsule no shorter than its diameter), run once content has written
+    // every field of an entry. `check(const C&)` throws FieldError starting with the field at fault.
+    template <class C, class Check>
+    void Validate(Check check);
+    // Runs the checks in the order declared; the first to fail throws.
+    void ValidateAll(const Authored& target) const;
 
 private:
     std::string _name;
     std::vector<std::unique_ptr<FieldInfo>> _fields;
     std::vector<ObservableInfo> _observables;
+    std::vector<std::function<void(const Authored&)>> _checks;
 };
 
 // A registered component type: how to make one and which fields content may set.
@@ -99,10 +106,20 @@ public:
     Component& AddTo(SceneObject& object) const;
     [[nodiscard]] std::uint8_t Hooks() const { return _hooks; }
 
+    // Lets animation events of clips played on this component's object call `method` by `name`.
+    template <class C>
+    ComponentType& AnimationEvent(std::string name, void (C::*method)());
+    // The method registered for animation events under `name`, or null.
+    [[nodiscard]] const std::function<void(Component&)>* FindAnimationEvent(std::string_view name) const {
+        const auto found = _animationEvents.find(name);
+        return found == _animationEvents.end() ? nullptr : &found->second;
+    }
+
 private:
     std::function<std::unique_ptr<Component>()> _create;
     std::uint8_t _hooks;
     InjectFn _inject;
+    std::map<std::string, std::function<void(Component&)>, std::less<>> _animationEvents;
 };
 
 // A registered data-asset type (content/assets/NAME.json names it in "type").
@@ -184,6 +201,20 @@ void AuthoredType::Observable(std::string name, Getter read) {
     _observables.push_back({std::move(name), [read](const Authored& target) -> nlohmann::json {
                                 return read(static_cast<const C&>(target));
                             }});
+}
+
+template <class C>
+ComponentType& ComponentType::AnimationEvent(std::string name, void (C::*method)()) {
+    static_assert(std::is_base_of_v<Component, C>);
+    // Only components of this type are handed in, so the cast is exact.
+    _animationEvents[std::move(name)] = [method](Component& component) { (static_cast<C&>(component).*method)(); };
+    return *this;
+}
+
+template <class C, class Check>
+void AuthoredType::Validate(Check check) {
+    static_assert(std::is_base_of_v<Authored, C>);
+    _checks.push_back([check](const Authored& target) { check(static_cast<const C&>(target)); });
 }
 
 template <class T>

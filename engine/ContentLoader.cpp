@@ -46,6 +46,11 @@ void WriteFields(const PendingFields& pending, const FieldContext& context, cons
             throw ContentError(file + ": " + pending.Where + ": field " + Quote(key) + " " + error.what());
         }
     }
+    try {
+        pending.Type->ValidateAll(*pending.Target);
+    } catch (const std::exception& error) {
+        throw ContentError(file + ": " + pending.Where + ": " + error.what());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/EngineComponents.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/animation/AnimationComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -15,6 +17,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
     registry.Register<Slider>("Slider");
+    RegisterAnimationComponents(registry);
+    RegisterAudioComponents(registry);
 }
 
 }  // namespace hush::engine

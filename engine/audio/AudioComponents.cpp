@@ -1,0 +1,14 @@
+#include "engine/audio/AudioComponents.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+
+namespace hush::engine {
+
+void RegisterAudioComponents(ComponentRegistry& registry) {
+    registry.RegisterAsset<AudioClip>("AudioClip");
+    registry.Register<AudioSource>("AudioSource");
+}
+
+}  // namespace hush::engine
