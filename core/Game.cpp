@@ -12,6 +12,10 @@
 namespace hush {
 
 void Game::Register(engine::ComponentType& type) {
+    // What the scene's buttons may call.
+    type.Method("RestartGame", &Game::RestartGame);
+    type.Method("RestartGameWithSetting", &Game::RestartGameWithSetting);
+    type.Method("ExtraLife", &Game::ExtraLife);
     type.Observable<Game>("IsPause", [](const Game& game) { return game._pause && game._pause->IsPause(); });
     type.Observable<Game>("IsLose", [](const Game& game) { return game._loseHandler && game._loseHandler->IsLose(); });
     type.Observable<Game>("Mortals", [](const Game& game) { return game._dieEntities.size(); });

@@ -7,6 +7,17 @@
 
 namespace hush::engine {
 
+const char* CallArgumentKindName(CallArgumentKind kind) {
+    switch (kind) {
+        case CallArgumentKind::None: return "nothing";
+        case CallArgumentKind::Bool: return "a bool";
+        case CallArgumentKind::Int: return "a whole number";
+        case CallArgumentKind::Float: return "a number";
+        case CallArgumentKind::String: return "a string";
+    }
+    return "nothing";
+}
+
 void FieldInfo::CheckRange(double value) const {
     if (!_range || (value >= _range->first && value <= _range->second)) return;
     auto number = [](double v) {

@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -95,6 +97,18 @@ private:
     std::vector<std::function<void(const Authored&)>> _checks;
 };
 
+// What a method that content may call takes: nothing, or one value of these kinds.
+enum class CallArgumentKind { None, Bool, Int, Float, String };
+using CallArgument = std::variant<std::monostate, bool, int, float, std::string>;
+
+[[nodiscard]] const char* CallArgumentKindName(CallArgumentKind kind);
+
+// A method of a component type that a button's click or a slider's change may call from content.
+struct CallableMethod {
+    CallArgumentKind Kind = CallArgumentKind::None;
+    std::function<void(Component&, const CallArgument&)> Invoke;
+};
+
 // A registered component type: how to make one and which fields content may set.
 class ComponentType final : public AuthoredType {
 public:
@@ -115,12 +129,50 @@ public:
         return found == _animationEvents.end() ? nullptr : &found->second;
     }
 
+    // Lets content wire a UI event to `method` by `name` (a button's OnClick calls, a slider's OnValueChanged).
+    template <class C>
+    ComponentType& Method(std::string name, void (C::*method)());
+    template <class C, class A>
+        requires(std::is_same_v<A, bool> || std::is_same_v<A, int> || std::is_same_v<A, float> ||
+                 std::is_same_v<A, const std::string&>)
+    ComponentType& Method(std::string name, void (C::*method)(A));
+    [[nodiscard]] const CallableMethod* FindMethod(std::string_view name) const {
+        const auto found = _methods.find(name);
+        return found == _methods.end() ? nullptr : &found->second;
+    }
+
 private:
     std::function<std::unique_ptr<Component>()> _create;
     std::uint8_t _hooks;
     InjectFn _inject;
     std::map<std::string, std::function<void(Component&)>, std::less<>> _animationEvents;
+    std::map<std::string, CallableMethod, std::less<>> _methods;
 };
+
+template <class C>
+ComponentType& ComponentType::Method(std::string name, void (C::*method)()) {
+    static_assert(std::is_base_of_v<Component, C>);
+    _methods[std::move(name)] = CallableMethod{
+        CallArgumentKind::None, [method](Component& target, const CallArgument&) { (static_cast<C&>(target).*method)(); }};
+    return *this;
+}
+
+template <class C, class A>
+    requires(std::is_same_v<A, bool> || std::is_same_v<A, int> || std::is_same_v<A, float> ||
+             std::is_same_v<A, const std::string&>)
+ComponentType& ComponentType::Method(std::string name, void (C::*method)(A)) {
+    static_assert(std::is_base_of_v<Component, C>);
+    using Value = std::remove_cvref_t<A>;
+    CallArgumentKind kind = CallArgumentKind::String;
+    if constexpr (std::is_same_v<Value, bool>) kind = CallArgumentKind::Bool;
+    if constexpr (std::is_same_v<Value, int>) kind = CallArgumentKind::Int;
+    if constexpr (std::is_same_v<Value, float>) kind = CallArgumentKind::Float;
+    // Only components of this type are handed in, and the argument was checked against the kind at load.
+    _methods[std::move(name)] = CallableMethod{kind, [method](Component& target, const CallArgument& argument) {
+                                                   (static_cast<C&>(target).*method)(std::get<Value>(argument));
+                                               }};
+    return *this;
+}
 
 // A registered data-asset type (content/assets/NAME.json names it in "type").
 class AssetType final : public AuthoredType {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/PersistentCall.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace hush::engine {
@@ -18,6 +21,8 @@ public:
     bool Interactable = true;
 
     Event<> OnClick;
+    // Content's wiring of the click ("OnClick" in content): run before the code's subscribers, in order.
+    std::vector<PersistentCall> OnClickCalls;
 
     // Clicks a script or a test asks for; does what a real click would (nothing while not interactable).
     void Press();

@@ -15,6 +15,7 @@ void Slider::Register(ComponentType& type) {
     type.Field("Value", &Slider::_value);
     type.Field("WholeNumbers", &Slider::WholeNumbers);
     type.Field("Interactable", &Slider::Interactable);
+    type.Field("OnValueChanged", &Slider::OnValueChangedCalls);
     type.Observable<Slider>("visible", [](const Slider& slider) { return slider.IsActiveAndEnabled(); });
 }
 
@@ -31,6 +32,7 @@ void Slider::SetValue(float value) {
     const float constrained = Constrain(value);
     if (constrained == GetValue()) return;
     _value = constrained;
+    InvokeAll(OnValueChangedCalls, constrained);
     OnValueChanged.Raise(constrained);
 }
 

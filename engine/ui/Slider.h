@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/PersistentCall.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace hush::engine {
@@ -23,6 +26,8 @@ public:
 
     // Raised with the new value, only when a change of value actually changes it.
     Event<float> OnValueChanged;
+    // Content's wiring of a change ("OnValueChanged" in content): a call without an argument gets the new value.
+    std::vector<PersistentCall> OnValueChangedCalls;
 
     // Always inside the range (and whole if asked), even after the range itself was changed.
     [[nodiscard]] float GetValue() const { return Constrain(_value); }
