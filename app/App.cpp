@@ -3,11 +3,22 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "app/EventsFile.h"
+#include "app/Script.h"
+#include "core/GameRegistration.h"
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
+#include "engine/input/Touch.h"
+#include "platform/PlatformInstaller.h"
+#include "platform/analytics/DesktopAnalyticsSdk.h"
+#include "platform/joystick/OnScreenJoystick.h"
 
 namespace hush::app {
 
@@ -17,6 +28,41 @@ constexpr const char* FirstSceneName = "Boot";
 // A headless run with nothing to stop it ends after this much game time.
 constexpr double LongestHeadlessRun = 600.0;
 
+// The command line's words were checked by the parser; these cannot fail for them.
+platform::PlatformOptions PlatformOptionsOf(const AppOptions& options) {
+    platform::PlatformOptions platform;
+    platform.Analytics = platform::ParseAnalyticsOutcome(options.Analytics).value_or(platform.Analytics);
+    platform.Ads.Interstitial =
+        platform::ParseInterstitialOutcome(options.Interstitial).value_or(platform.Ads.Interstitial);
+    platform.Ads.Rewarded = platform::ParseRewardedOutcome(options.Rewarded).value_or(platform.Ads.Rewarded);
+    platform.Ads.NetworkState = platform::ParseNetwork(options.Network).value_or(platform.Ads.NetworkState);
+    platform.Ads.AdSeconds = options.AdSeconds;
+    return platform;
+}
+
+// The script's input actions, fed to the engine's input layer and the on-screen joystick.
+ScriptInput ScriptInputOf(engine::Engine& engine) {
+    ScriptInput input;
+    input.Stick = [&engine](glm::vec2 direction) {
+        auto* stick = engine.AppContainer().TryResolve<platform::OnScreenJoystick>("the script's stick");
+        if (!stick) throw std::runtime_error("this run has no on-screen joystick");
+        stick->SetScriptDirection(direction.x, direction.y);
+    };
+    input.Axes = [&engine](glm::vec2 axes) { engine.GetInput().SetScriptAxes(axes.x, axes.y); };
+    input.Touch = [&engine](const TouchStep& step) {
+        engine.GetInput().QueueTouch(step.Finger, step.Phase, step.Position, step.Delta);
+    };
+    input.Key = [&engine](std::string_view name) {
+        const std::optional<engine::Key> key = engine::KeyFromName(name);
+        if (!key) return false;
+        // A tap: down and up in the next frame, so both read true in it.
+        engine.GetInput().QueueKeyDown(*key);
+        engine.GetInput().QueueKeyUp(*key);
+        return true;
+    };
+    return input;
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& options) {
@@ -24,22 +70,32 @@ int RunApp(const AppOptions& options) {
     std::filesystem::create_directories(options.DataDirectory, ignored);
 
     // The sinks and their files outlive the engine, whose teardown still logs.
-    std::ofstream eventsFile;
+    engine::Engine* running = nullptr;
+    const auto stamp = [&running] {
+        if (!running) return engine::LogStamp{};
+        return engine::LogStamp{running->GetTime().TimeSinceStart(), running->GetTime().FrameCount()};
+    };
+    std::unique_ptr<EventsFile> events;
     if (!options.EventsFile.empty()) {
-        eventsFile.open(options.EventsFile, std::ios::trunc);
-        if (!eventsFile) {
+        events = std::make_unique<EventsFile>(options.EventsFile, stamp);
+        if (!events->Good()) {
             std::cerr << "hush: cannot write the events file " << options.EventsFile << '\n';
             return ExitSetupError;
+        }
+    }
+    std::optional<Script> script;
+    if (!options.ScriptFile.empty()) {
+        try {
+            script = LoadScript(options.ScriptFile);
+        } catch (const ScriptError& error) {
+            std::cerr << "hush: " << error.what() << '\n';
+            if (events) events->Write(engine::LogLevel::Error, error.what());
+            return ExitScriptError;
         }
     }
     std::ofstream logFile(options.DataDirectory / "hush.log", std::ios::trunc);
     engine::ConsoleLogSink console(std::cerr);
     engine::ConsoleLogSink logFileSink(logFile);
-    engine::Engine* running = nullptr;
-    engine::JsonLinesLogSink events(eventsFile, [&running] {
-        if (!running) return engine::LogStamp{};
-        return engine::LogStamp{running->GetTime().TimeSinceStart(), running->GetTime().FrameCount()};
-    });
 
     engine::EngineOptions engineOptions;
     engineOptions.Seed = options.Seed;
@@ -49,19 +105,33 @@ int RunApp(const AppOptions& options) {
     running = &engine;
     engine.Log().AddSink(console);
     if (logFile) engine.Log().AddSink(logFileSink);
-    if (eventsFile.is_open()) engine.Log().AddSink(events);
+    if (events) engine.Log().AddSink(*events);
 
     if (!options.Headless) {
         std::cerr << "hush: there is no window yet; running headless with a fixed frame time\n";
     }
 
+    engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(options), options.DataDirectory));
+    RegisterGame(engine);
+
     const std::string first = options.Scene.empty() ? FirstSceneName : options.Scene;
+    engine::Subscription analyticsLines;
+    engine::Subscription sceneLines;
     try {
         engine.Content().RegisterScenes();
         if (!engine.Scenes().HasScene(first)) {
             std::cerr << "hush: --scene " << first << ": no such scene in " << options.ContentRoot << "\n"
                       << "Run 'hush --help' for the usage.\n";
             return ExitUsage;
+        }
+        // Made before the first scene so that what the services log and send at start-up is in the events file.
+        engine.StartAppContainer();
+        if (events) {
+            auto& analytics = engine.AppContainer().Resolve<platform::DesktopAnalyticsSdk>();
+            analyticsLines = analytics.EventLogged.Subscribe([&events](std::string_view name) { events->Analytics(name); });
+            sceneLines = engine.Scenes().SceneLoaded.Subscribe([&events](engine::Scene& scene) {
+                events->SceneLoaded(scene.Name());
+            });
         }
         engine.Scenes().LoadSceneNow(first);
     } catch (const engine::ContentError& error) {
@@ -72,10 +142,30 @@ int RunApp(const AppOptions& options) {
         return ExitSetupError;
     }
 
-    // The run's length counts real (unscaled) time, so a time scale of 0 cannot make it endless.
+    std::optional<ScriptRunner> runner;
+    if (script) runner.emplace(engine, std::move(*script), ScriptInputOf(engine), events.get());
+
+    // The run's length counts real (unscaled) time, so a time scale of 0 cannot make it endless. Without
+    // --seconds, a scripted run ends once its script has run out.
     const double seconds = options.Seconds.value_or(LongestHeadlessRun);
-    while (engine.GetTime().UnscaledTimeSinceStart() + options.FrameDeltaTime / 2.0 < seconds) {
+    const auto timeLeft = [&] {
+        return engine.GetTime().UnscaledTimeSinceStart() + options.FrameDeltaTime / 2.0 < seconds;
+    };
+    while (timeLeft()) {
+        if (runner) {
+            runner->RunDue();
+            if (runner->Error()) return ExitScriptError;
+        }
         engine.Frame(options.FrameDeltaTime);
+        if (runner && (runner->QuitRequested() || (!options.Seconds && runner->Finished()))) break;
+    }
+    if (runner && !runner->Finished()) {
+        runner->RunEnded();
+        if (runner->Error()) return ExitScriptError;
+    }
+    if (events && !events->Good()) {
+        std::cerr << "hush: the events file " << options.EventsFile << " could not be written to the end\n";
+        return ExitSetupError;
     }
     return ExitCompleted;
 }

@@ -33,6 +33,19 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--events", options.EventsFile, "Write every log line and event as a JSON line to this file");
     std::string content = HUSH_CONTENT_DIR;
     cli.add_option("--content", content, "Folder of scenes, templates and assets");
+    cli.add_option("--mode", options.Mode, "Which game to open")->check(CLI::IsMember({"game"}));
+    cli.add_option("--script", options.ScriptFile, "Run the steps of this JSON script (see docs/scripting.md)")
+        ->default_str("");
+    cli.add_option("--analytics", options.Analytics, "Outcome of the analytics SDK's dependency check")
+        ->check(CLI::IsMember({"available", "unavailable", "never", "fail-start"}));
+    cli.add_option("--interstitial", options.Interstitial, "What the house-ads interstitials do")
+        ->check(CLI::IsMember({"ready", "none", "fail-load", "fail-show"}));
+    cli.add_option("--rewarded", options.Rewarded, "What the house-ads rewarded videos do")
+        ->check(CLI::IsMember({"complete", "close-early", "none", "fail-load", "fail-show"}));
+    cli.add_option("--network", options.Network, "Whether the device reports a network")
+        ->check(CLI::IsMember({"on", "off"}));
+    cli.add_option("--ad-seconds", options.AdSeconds, "How long a house ad lasts, in real seconds")
+        ->check(CLI::Range(0.1, 600.0));
 
     try {
         cli.parse(argc, argv);

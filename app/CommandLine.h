@@ -17,6 +17,14 @@ struct AppOptions {
     std::filesystem::path DataDirectory;
     std::filesystem::path EventsFile;
     std::filesystem::path ContentRoot;
+    std::string Mode = "game";
+    std::filesystem::path ScriptFile;
+    // The desktop SDK stand-ins' outcomes, as the words of the command line (checked by the parser).
+    std::string Analytics = "available";
+    std::string Interstitial = "ready";
+    std::string Rewarded = "complete";
+    std::string Network = "on";
+    float AdSeconds = 3.f;
 };
 
 struct ParseResult {

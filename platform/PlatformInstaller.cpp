@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "platform/ads/DesktopAdsSdk.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
+#include "platform/joystick/DesktopStick.h"
+#include "platform/joystick/OnScreenJoystick.h"
 
 namespace hush::platform {
 
@@ -24,6 +26,10 @@ void PlatformInstaller::InstallBindings(engine::Container& container) {
     _ads = std::make_unique<DesktopAdsSdk>(engine, _options.Ads);
     container.BindInterfacesAndSelfTo<DesktopAnalyticsSdk>().FromInstance(*_analytics);
     container.BindInterfacesAndSelfTo<DesktopAdsSdk>().FromInstance(*_ads);
+    // The on-screen stick exists from the start so that it sees the first touch; the desktop reads it and, while
+    // it rests, the two axes.
+    container.Bind<OnScreenJoystick>().FromNew().NonLazy();
+    container.BindInterfacesTo<DesktopStick>().FromNew();
 }
 
 }  // namespace hush::platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace hush::engine {
+class Scene;
+}
+
+namespace hush::app {
+
+// The "objects" of a snapshot line: every object of `scene` in tree order, inactive ones included, with its path,
+// active flags, world position and Euler angles, and for each component its registered type name, enabled flag,
+// registered field values and observables. docs/scripting.md shows the shape.
+[[nodiscard]] nlohmann::ordered_json SnapshotObjects(const engine::Scene& scene);
+
+}  // namespace hush::app
