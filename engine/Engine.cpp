@@ -22,6 +22,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/microphone/Microphone.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
@@ -57,6 +58,7 @@ Engine::Engine(EngineOptions options)
     // Mouse and touches press the UI too, as a finger does on a phone.
     _input->ForwardPointersTo(_eventSystem.get());
     _physics = std::make_unique<PhysicsWorld>(*this);
+    _microphone = std::make_unique<Microphone>(*this);
     RegisterEngineComponents(*_components);
     _scenes = std::make_unique<SceneManager>(*this);
     _content = std::make_unique<ContentLoader>(*this, options.ContentRoot);
@@ -103,6 +105,7 @@ void Engine::SetRenderer(std::unique_ptr<IRenderer> renderer) {
 
 void Engine::RunPhysicsStep(Scene* scene) {
     _time._inFixedStep = true;
+    _microphone->Advance(_time._fixedDeltaTime);
     if (scene) {
         scene->RunPendingStarts();
         scene->DispatchFixedUpdate();

@@ -24,6 +24,7 @@ class Input;
 class IPreferencesBackend;
 class IRenderer;
 class MainThreadQueue;
+class Microphone;
 class PhysicsWorld;
 class Preferences;
 class Random;
@@ -72,6 +73,7 @@ public:
     [[nodiscard]] AnimationSystem& Animation() const { return *_animation; }
     [[nodiscard]] AudioSystem& Audio() const { return *_audio; }
     [[nodiscard]] Gui& GetGui() const { return *_gui; }
+    [[nodiscard]] Microphone& GetMicrophone() const { return *_microphone; }
     // The active scene, or null before the first load.
     [[nodiscard]] Scene* ActiveScene() const;
 
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<AnimationSystem> _animation;
     std::unique_ptr<AudioSystem> _audio;
     std::unique_ptr<Gui> _gui;
+    std::unique_ptr<Microphone> _microphone;
     std::vector<std::unique_ptr<IInstaller>> _appInstallers;
     std::unique_ptr<Container> _appContainer;
     bool _appContainerStarted = false;
