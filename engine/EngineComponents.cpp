@@ -3,6 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/animation/AnimationComponents.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +20,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Slider>("Slider");
     RegisterAnimationComponents(registry);
     RegisterAudioComponents(registry);
+    RegisterPhysicsComponents(registry);
 }
 
 }  // namespace hush::engine

@@ -1,0 +1,146 @@
+// One physics step of a level-sized scene: a capsule player walking a circle through trigger volumes over a
+// floor of boxes. Besides Google Benchmark's mean, each run reports the median and the 99th percentile of the
+// single steps (median_us, p99_us), which is what a frame budget cares about.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace hush::engine {
+namespace {
+
+constexpr int FloorTiles = 10;  // 10 x 10 = 100 static boxes
+constexpr int Volumes = 30;
+constexpr float WalkRadius = 10.f;
+constexpr float WalkSpeed = 3.f;
+
+// Sets the player's velocity every step, as the player controller does: along the circle, carrying the fall.
+class CircleWalk : public Component {
+public:
+    void FixedUpdate() override {
+        RigidBody& body = *GetComponent<RigidBody>();
+        const glm::vec3 at = GetTransform().Position() * glm::vec3(1.f, 0.f, 1.f);
+        const glm::vec3 outward = glm::normalize(at);
+        const glm::vec3 along =
+            WalkSpeed * glm::vec3(-outward.z, 0.f, outward.x) + (WalkRadius - glm::length(at)) * 5.f * outward;
+        body.SetVelocity({along.x, body.Velocity().y, along.z});
+    }
+    void OnTriggerEnter(Collider&) override { ++Messages; }
+    void OnTriggerExit(Collider&) override { ++Messages; }
+    long Messages = 0;
+};
+
+void BuildLevel(Scene& scene) {
+    for (int x = 0; x < FloorTiles; ++x) {
+        for (int z = 0; z < FloorTiles; ++z) {
+            SceneObject& tile = scene.CreateObject("Floor");
+            tile.GetTransform().SetPosition({4.f * x - 18.f, -0.5f, 4.f * z - 18.f});
+            tile.AddComponent<BoxCollider>().SetSize({4.f, 1.f, 4.f});
+        }
+    }
+    for (int i = 0; i < Volumes; ++i) {
+        // Neighbours overlap a little, so the player is often inside two.
+        const float angle = 6.2831853f * static_cast<float>(i) / Volumes;
+        SceneObject& volume = scene.CreateObject("Ceiling");
+        volume.SetTag("Ceiling");
+        volume.GetTransform().SetPosition({WalkRadius * std::cos(angle), 1.5f, WalkRadius * std::sin(angle)});
+        volume.GetTransform().SetEulerAngles({0.f, -angle * 57.29578f, 0.f});
+        auto& box = volume.AddComponent<BoxCollider>();
+        box.SetSize({2.4f, 1.f, 2.4f});
+        box.SetTrigger(true);
+    }
+    SceneObject& player = scene.CreateObject("Player");
+    player.GetTransform().SetPosition({WalkRadius, 0.9f, 0.f});
+    auto& capsule = player.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(1.8f);
+    auto& body = player.AddComponent<RigidBody>();
+    body.SetMass(70.f);
+    body.SetFreezeRotation(true);
+    body.SetFriction(0.f);
+    player.AddComponent<CircleWalk>();
+}
+
+void ReportSteps(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+
+// Engine::Frame(0.02) runs exactly one physics step: pending starts, FixedUpdate, the world's step with its
+// trigger messages, then the frame's (nearly empty) Update and LateUpdate.
+void PhysicsStepInAFrame(benchmark::State& state) {
+    Engine engine;
+    engine.Scenes().Register("Level", BuildLevel);
+    Scene& scene = engine.Scenes().LoadSceneNow("Level");
+    for (int i = 0; i < 1000; ++i) engine.Frame(0.02f);  // settled on the floor, a lap and a half walked
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.Frame(0.02f);
+        const auto end = std::chrono::steady_clock::now();
+        if (micros.size() < micros.capacity())
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    ReportSteps(state, micros);
+    state.counters["objects"] = engine.Physics().ObjectCount();
+    state.counters["messages"] = static_cast<double>(scene.Find("Player")->GetComponent<CircleWalk>()->Messages);
+}
+BENCHMARK(PhysicsStepInAFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The physics world's step alone (FixedUpdate still sets the velocity first).
+void PhysicsWorldStep(benchmark::State& state) {
+    Engine engine;
+    engine.Scenes().Register("Level", BuildLevel);
+    Scene& scene = engine.Scenes().LoadSceneNow("Level");
+    for (int i = 0; i < 1000; ++i) engine.Frame(0.02f);
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    for (auto _ : state) {
+        scene.DispatchFixedUpdate();
+        const auto start = std::chrono::steady_clock::now();
+        engine.Physics().Step(0.02f);
+        const auto end = std::chrono::steady_clock::now();
+        if (micros.size() < micros.capacity())
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    ReportSteps(state, micros);
+}
+BENCHMARK(PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Ten downward rays from above the level, the kind a creature's sight or a ground probe casts.
+void RaycastDown(benchmark::State& state) {
+    Engine engine;
+    engine.Scenes().Register("Level", BuildLevel);
+    engine.Scenes().LoadSceneNow("Level");
+    for (int i = 0; i < 10; ++i) engine.Frame(0.02f);
+    int hits = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            const auto hit = engine.Physics().Raycast({2.f * i - 9.f, 10.f, 3.f}, {0.f, -1.f, 0.f}, 20.f);
+            hits += hit.has_value() ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(RaycastDown)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hush::engine
+
+BENCHMARK_MAIN();

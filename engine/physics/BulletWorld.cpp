@@ -1,0 +1,597 @@
+#include "engine/physics/BulletWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace hush::engine {
+
+namespace {
+
+// Collision groups: Bullet pairs two objects only when each one's group is in the other's mask. Level geometry
+// never pairs with level geometry or level triggers, so the broadphase holds only pairs that can matter.
+namespace Group {
+constexpr int Level = 1 << 6;
+constexpr int Dynamic = 1 << 7;
+constexpr int Kinematic = 1 << 8;
+constexpr int LevelTrigger = 1 << 9;
+constexpr int BodyTrigger = 1 << 10;
+constexpr int Ray = 1 << 11;
+constexpr int Solids = Level | Dynamic | Kinematic;
+constexpr int Triggers = LevelTrigger | BodyTrigger;
+}  // namespace Group
+
+int MaskOf(int group) {
+    switch (group) {
+    case Group::Level:
+        return Group::Dynamic | Group::BodyTrigger | Group::Ray;
+    case Group::Kinematic:
+        return Group::Dynamic | Group::Triggers | Group::Ray;
+    case Group::LevelTrigger:
+        return Group::Dynamic | Group::Kinematic | Group::BodyTrigger | Group::Ray;
+    default:  // dynamic bodies and the triggers they carry meet everything
+        return Group::Solids | Group::Triggers | Group::Ray;
+    }
+}
+
+int GroupOf(Binding binding) {
+    switch (binding) {
+    case Binding::LevelTrigger:
+        return Group::LevelTrigger;
+    case Binding::BodyTrigger:
+        return Group::BodyTrigger;
+    default:
+        return Group::Level;
+    }
+}
+
+// Metres. A zero scale leaves a tiny shape rather than a broken one.
+constexpr float MinimumExtent = 1e-4f;
+// Bullet's usual margin; a thinner box gets a thinner one, since the margin lies inside the box.
+constexpr float BoxMargin = 0.04f;
+// Metres; a longer ray (an "endless" one) is cut here, as Bullet needs a finite end point.
+constexpr float FarthestRay = 1e5f;
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::vec3 scale) {
+    const glm::vec3 s = glm::abs(scale);
+    switch (shape.Kind) {
+    case ShapeKind::Box: {
+        const glm::vec3 half = glm::max(shape.Size * s * 0.5f, glm::vec3(MinimumExtent));
+        auto box = std::make_unique<btBoxShape>(ToBullet(half));
+        box->setMargin(std::min(BoxMargin, 0.5f * std::min({half.x, half.y, half.z})));
+        return box;
+    }
+    case ShapeKind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(shape.Radius * std::max({s.x, s.y, s.z}), MinimumExtent));
+    case ShapeKind::Capsule: {
+        const float radius = std::max(shape.Radius * std::max(s.x, s.z), MinimumExtent);
+        const float height = std::max(shape.Height * s.y, 2.f * radius);
+        // Bullet's capsule height is the cylinder between the caps.
+        return std::make_unique<btCapsuleShape>(radius, height - 2.f * radius);
+    }
+    }
+    return nullptr;
+}
+
+struct ObjectPose {
+    glm::vec3 Position;
+    glm::quat Rotation;
+    glm::vec3 Scale;
+};
+
+ObjectPose PoseOf(const Transform& transform) {
+    return {transform.Position(), transform.Rotation(), transform.LossyScale()};
+}
+
+// What tells whether an object moved: for a root object (most level geometry) its local values, read without
+// any arithmetic; for a child the world values, since its parents may move it.
+ObjectPose ChangeKeyOf(const Transform& transform) {
+    if (!transform.Parent()) return {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
+    return PoseOf(transform);
+}
+
+// The shape's pose: the object's, shifted by the scaled centre.
+btTransform ShapePose(glm::vec3 position, const glm::quat& rotation, glm::vec3 scale, glm::vec3 center) {
+    return btTransform(ToBullet(rotation), ToBullet(position + rotation * (center * scale)));
+}
+
+// A body's solid collider relative to the body (exactly the identity on the body's own object).
+void PlaceSolid(const BodyRecord& body, ColliderRecord& solid, const ObjectPose& pose) {
+    const Collider& collider = *solid.Component;
+    if (&collider.Object() == &body.Component->Object()) {
+        solid.Position = glm::vec3(0.f);
+        solid.Rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+    } else {
+        const glm::quat inverse = glm::conjugate(body.Rotation);
+        solid.Position = inverse * (pose.Position - body.Position);
+        solid.Rotation = inverse * pose.Rotation;
+    }
+    solid.Scale = pose.Scale;
+    solid.Local = ShapePose(solid.Position, solid.Rotation, solid.Scale, collider.Center());
+}
+
+// Only pairs that push each other reach Bullet's narrow phase; trigger pairs are tested after the step.
+void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// The closest hit whose collider's object is on a layer of the mask.
+class LayerRayCallback final : public btCollisionWorld::RayResultCallback {
+public:
+    explicit LayerRayCallback(std::uint32_t layerMask) : _layerMask(layerMask) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const ColliderRecord* record = RecordOf(result);
+        if (!record || !record->InWorld()) return m_closestHitFraction;
+        const int layer = record->Component->Object().Layer();
+        if (layer < 0 || layer > 31 || ((_layerMask >> layer) & 1u) == 0) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        Normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                    : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        Hit = record->Component;
+        return result.m_hitFraction;
+    }
+
+    Collider* Hit = nullptr;
+    btVector3 Normal{0, 0, 0};
+
+private:
+    static const ColliderRecord* RecordOf(const btCollisionWorld::LocalRayResult& result) {
+        const btCollisionObject& object = *result.m_collisionObject;
+        if (object.getUserIndex() == ColliderObject) return static_cast<const ColliderRecord*>(object.getUserPointer());
+        if (object.getUserIndex() != BodyObject) return nullptr;
+        const auto& body = *static_cast<const BodyRecord*>(object.getUserPointer());
+        if (object.getCollisionShape() != &body.Shape)
+            return static_cast<const ColliderRecord*>(object.getCollisionShape()->getUserPointer());
+        // A compound shape reports which child it hit.
+        if (!result.m_localShapeInfo) return nullptr;
+        const int child = result.m_localShapeInfo->m_triangleIndex;
+        if (child < 0 || child >= body.Shape.getNumChildShapes()) return nullptr;
+        return static_cast<const ColliderRecord*>(body.Shape.getChildShape(child)->getUserPointer());
+    }
+
+    std::uint32_t _layerMask;
+};
+
+int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (compound.getChildShape(i) == shape) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+const btCollisionObject* ColliderRecord::Holder() const {
+    return Bound == Binding::BodySolid ? Owner->Body.get() : Object.get();
+}
+
+btTransform ColliderRecord::WorldPose() const {
+    return Bound == Binding::BodySolid ? Owner->Body->getWorldTransform() * Local : Object->getWorldTransform();
+}
+
+BulletWorld::BulletWorld()
+    : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+    _dispatcher.setNearCallback(&SolidPairsOnly);
+    _world.setGravity(btVector3(0.f, -9.81f, 0.f));
+    // Level geometry sleeps, and its bounds are updated only when it is moved (SyncStandalone).
+    _world.setForceUpdateAllAabbs(false);
+}
+
+BulletWorld::~BulletWorld() { DetachAll(); }
+
+void BulletWorld::DetachAll() {
+    for (auto& record : _colliders) {
+        Unbind(*record, true);
+        record->Component->_record = nullptr;
+        record->Component->_world = nullptr;
+    }
+    _colliders.clear();
+    for (auto& body : _bodies) {
+        if (body->Body && body->Body->isInWorld()) _world.removeRigidBody(body->Body.get());
+        body->Component->_record = nullptr;
+        body->Component->_world = nullptr;
+    }
+    _bodies.clear();
+}
+
+ColliderRecord* BulletWorld::AddCollider(Collider& collider) {
+    auto record = std::make_unique<ColliderRecord>();
+    record->Component = &collider;
+    record->Life = collider.Watch();
+    record->Source = &collider.GetTransform();
+    record->Order = _nextOrder++;
+    ColliderRecord* added = record.get();
+    _colliders.push_back(std::move(record));
+    _structureDirty = true;
+    return added;
+}
+
+void BulletWorld::RemoveCollider(ColliderRecord& record) {
+    Unbind(record, true);
+    const auto found = std::find_if(_colliders.begin(), _colliders.end(),
+                                    [&](const auto& owned) { return owned.get() == &record; });
+    if (found == _colliders.end()) return;
+    // Messages still queued may name it: it is freed once they are delivered.
+    if (_delivering) {
+        record.Removed = true;
+        _leftDuringDelivery.push_back(std::move(*found));
+    }
+    _colliders.erase(found);
+    _structureDirty = true;
+}
+
+void BulletWorld::ColliderChanged(ColliderRecord& record) {
+    record.Dirty = true;
+    _structureDirty = true;
+}
+
+BodyRecord* BulletWorld::AddBody(RigidBody& body) {
+    auto record = std::make_unique<BodyRecord>();
+    record->Component = &body;
+    BodyRecord* added = record.get();
+    _bodies.push_back(std::move(record));
+    _structureDirty = true;
+    return added;
+}
+
+void BulletWorld::RemoveBody(BodyRecord& body) {
+    // Its colliders leave with it; the next sync binds them anew (as level geometry if the body was destroyed).
+    while (!body.Solids.empty()) Unbind(*body.Solids.back(), true);
+    while (!body.Triggers.empty()) Unbind(*body.Triggers.back(), true);
+    if (body.Body && body.Body->isInWorld()) _world.removeRigidBody(body.Body.get());
+    std::erase_if(_bodies, [&](const auto& owned) { return owned.get() == &body; });
+    _structureDirty = true;
+}
+
+void BulletWorld::BodyChanged(BodyRecord& body) {
+    body.Dirty = true;
+    _structureDirty = true;
+}
+
+void BulletWorld::SetGravity(glm::vec3 gravity) {
+    _world.setGravity(ToBullet(gravity));
+    for (auto& body : _bodies) {
+        if (body->Body && body->Component->UseGravity()) body->Body->setGravity(ToBullet(gravity));
+    }
+}
+
+void BulletWorld::BuildBody(BodyRecord& body) {
+    const RigidBody& settings = *body.Component;
+    btVector3 velocity = ToBullet(settings._velocity);
+    btVector3 spin = ToBullet(settings._angularVelocity);
+    if (body.Body) {
+        if (!body.Kinematic) {
+            velocity = body.Body->getLinearVelocity();
+            spin = body.Body->getAngularVelocity();
+        }
+        if (body.Body->isInWorld()) _world.removeRigidBody(body.Body.get());
+    } else {
+        const btRigidBody::btRigidBodyConstructionInfo info(settings._mass, nullptr, &body.Shape);
+        body.Body = std::make_unique<btRigidBody>(info);
+        body.Body->setUserIndex(BodyObject);
+        body.Body->setUserPointer(&body);
+    }
+    btRigidBody& rigid = *body.Body;
+    body.Kinematic = settings._isKinematic;
+    int flags = rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (body.Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rigid.setCollisionFlags(flags);
+    rigid.setFlags(settings._useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    rigid.setGravity(settings._useGravity ? _world.getGravity() : btVector3(0, 0, 0));
+    rigid.setDamping(settings._drag, settings._angularDrag);
+    rigid.setFriction(settings._friction);
+    rigid.setAngularFactor(settings._freezeRotation ? 0.f : 1.f);
+    // Bodies never sleep: a sleeping body would not notice the floor taken from under it.
+    rigid.forceActivationState(DISABLE_DEACTIVATION);
+
+    const Transform& transform = settings.GetTransform();
+    body.Position = transform.Position();
+    body.Rotation = transform.Rotation();
+    const btTransform pose(ToBullet(body.Rotation), ToBullet(body.Position));
+    rigid.setWorldTransform(pose);
+    rigid.setInterpolationWorldTransform(pose);
+    body.MassDirty = true;
+    UpdateMass(body);
+    const int group = body.Kinematic ? Group::Kinematic : Group::Dynamic;
+    _world.addRigidBody(&rigid, group, MaskOf(group));
+    if (!body.Kinematic) {
+        rigid.setLinearVelocity(velocity);
+        rigid.setAngularVelocity(spin);
+    } else {
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    body.Dirty = false;
+}
+
+void BulletWorld::UpdateMass(BodyRecord& body) {
+    if (!body.MassDirty || !body.Body) return;
+    body.MassDirty = false;
+    btVector3 inertia(0, 0, 0);
+    const float mass = body.Kinematic ? 0.f : body.Component->_mass;
+    if (!body.Kinematic) body.Body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body.Body->setMassProps(mass, inertia);
+    body.Body->updateInertiaTensor();
+    if (body.Body->isInWorld()) _world.updateSingleAabb(body.Body.get());
+}
+
+void BulletWorld::AttachShape(BodyRecord& body) {
+    if (!body.Body) return;
+    btCollisionShape* wanted = &body.Shape;
+    if (body.Solids.size() == 1 && body.Solids.front()->Local == btTransform::getIdentity())
+        wanted = body.Solids.front()->Shape.get();
+    if (body.Body->getCollisionShape() == wanted) return;
+    const bool inWorld = body.Body->isInWorld();
+    if (inWorld) _world.removeRigidBody(body.Body.get());
+    body.Body->setCollisionShape(wanted);
+    if (inWorld) {
+        const int group = body.Kinematic ? Group::Kinematic : Group::Dynamic;
+        _world.addRigidBody(body.Body.get(), group, MaskOf(group));
+    }
+    body.MassDirty = true;
+}
+
+void BulletWorld::Bind(ColliderRecord& record, Binding binding, BodyRecord* owner) {
+    const Collider& collider = *record.Component;
+    const ObjectPose pose = PoseOf(collider.GetTransform());
+    record.Shape = BuildShape(collider.Shape(), pose.Scale);
+    record.Shape->setUserPointer(&record);
+    record.Bound = binding;
+    record.Owner = owner;
+    if (binding == Binding::BodySolid) {
+        PlaceSolid(*owner, record, pose);
+        owner->Shape.addChildShape(record.Local, record.Shape.get());
+        owner->Solids.push_back(&record);
+        owner->MassDirty = true;
+        AttachShape(*owner);
+        return;
+    }
+    const ObjectPose key = ChangeKeyOf(*record.Source);
+    record.Position = key.Position;
+    record.Rotation = key.Rotation;
+    record.Scale = key.Scale;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(record.Shape.get());
+    object->setWorldTransform(ShapePose(pose.Position, pose.Rotation, pose.Scale, collider.Center()));
+    object->setUserIndex(ColliderObject);
+    object->setUserPointer(&record);
+    if (binding != Binding::Level)
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object->forceActivationState(ISLAND_SLEEPING);
+    const int group = GroupOf(binding);
+    _world.addCollisionObject(object.get(), group, MaskOf(group));
+    record.Object = std::move(object);
+    if (binding == Binding::BodyTrigger) owner->Triggers.push_back(&record);
+}
+
+void BulletWorld::Unbind(ColliderRecord& record, bool forgetPairs) {
+    if (forgetPairs) _triggers.Forget(record);
+    if (record.Bound == Binding::None) return;
+    if (record.Bound == Binding::BodySolid) {
+        BodyRecord& owner = *record.Owner;
+        owner.Shape.removeChildShape(record.Shape.get());
+        std::erase(owner.Solids, &record);
+        owner.MassDirty = true;
+        AttachShape(owner);  // before the shape goes, as the body may use it
+    } else {
+        _world.removeCollisionObject(record.Object.get());
+        record.Object.reset();
+        if (record.Bound == Binding::BodyTrigger) std::erase(record.Owner->Triggers, &record);
+    }
+    record.Shape.reset();
+    record.Bound = Binding::None;
+    record.Owner = nullptr;
+}
+
+void BulletWorld::Rebuild(ColliderRecord& record) {
+    // In place: the record keeps its binding, its list entries and its touching pairs.
+    const Collider& collider = *record.Component;
+    const ObjectPose pose = PoseOf(collider.GetTransform());
+    std::unique_ptr<btCollisionShape> shape = BuildShape(collider.Shape(), pose.Scale);
+    shape->setUserPointer(&record);
+    if (record.Bound == Binding::BodySolid) {
+        BodyRecord& owner = *record.Owner;
+        owner.Shape.removeChildShape(record.Shape.get());
+        // The old shape lives until the body may no longer use it.
+        const std::unique_ptr<btCollisionShape> old = std::exchange(record.Shape, std::move(shape));
+        PlaceSolid(owner, record, pose);
+        owner.Shape.addChildShape(record.Local, record.Shape.get());
+        owner.MassDirty = true;
+        AttachShape(owner);
+        return;
+    }
+    btCollisionObject& object = *record.Object;
+    _world.removeCollisionObject(&object);
+    record.Shape = std::move(shape);
+    object.setCollisionShape(record.Shape.get());
+    object.setWorldTransform(ShapePose(pose.Position, pose.Rotation, pose.Scale, collider.Center()));
+    const ObjectPose key = ChangeKeyOf(*record.Source);
+    record.Position = key.Position;
+    record.Rotation = key.Rotation;
+    record.Scale = key.Scale;
+    const int group = GroupOf(record.Bound);
+    _world.addCollisionObject(&object, group, MaskOf(group));
+}
+
+void BulletWorld::Synchronise() {
+    if (_structureDirty) {
+        _structureDirty = false;
+        for (auto& body : _bodies) {
+            if (body->Dirty) BuildBody(*body);
+        }
+        for (auto& owned : _colliders) {
+            ColliderRecord& record = *owned;
+            const bool trigger = record.Component->IsTrigger();
+            // The nearest RigidBody up the tree owns the collider; a disabled one keeps it out of the world.
+            Binding binding = trigger ? Binding::LevelTrigger : Binding::Level;
+            BodyRecord* owner = nullptr;
+            for (const SceneObject* object = &record.Component->Object(); object; object = object->Parent()) {
+                if (const RigidBody* body = object->GetComponent<RigidBody>()) {
+                    owner = body->_record;
+                    binding = !owner ? Binding::None : trigger ? Binding::BodyTrigger : Binding::BodySolid;
+                    break;
+                }
+            }
+            if (binding == record.Bound && owner == record.Owner) {
+                if (record.Dirty && binding != Binding::None) Rebuild(record);
+            } else {
+                // Moving to another body (or out of one) is leaving: no exit follows.
+                Unbind(record, owner != record.Owner || binding == Binding::None);
+                if (binding != Binding::None) Bind(record, binding, owner);
+            }
+            record.Dirty = false;
+        }
+    }
+    for (auto& body : _bodies) SyncBody(*body);
+    for (auto& record : _colliders) {
+        if (record->Object) SyncStandalone(*record);
+    }
+}
+
+void BulletWorld::SyncBody(BodyRecord& body) {
+    if (!body.Body) return;
+    const Transform& transform = body.Component->GetTransform();
+    const glm::vec3 position = transform.Position();
+    const glm::quat rotation = transform.Rotation();
+    if (position != body.Position || rotation != body.Rotation) {
+        // Moved by code: a dynamic body jumps there keeping its velocity; a kinematic one is swept there, and
+        // Bullet takes its velocity from the move.
+        body.Position = position;
+        body.Rotation = rotation;
+        body.Body->setCenterOfMassTransform(btTransform(ToBullet(rotation), ToBullet(position)));
+        _world.updateSingleAabb(body.Body.get());
+    }
+    for (ColliderRecord* solid : body.Solids) SyncSolid(body, *solid);
+    UpdateMass(body);
+}
+
+void BulletWorld::SyncSolid(BodyRecord& body, ColliderRecord& solid) {
+    const Transform& transform = solid.Component->GetTransform();
+    const bool onBody = &solid.Component->Object() == &body.Component->Object();
+    const ObjectPose pose = onBody ? ObjectPose{body.Position, body.Rotation, transform.LossyScale()}
+                                   : PoseOf(transform);
+    if (pose.Scale != solid.Scale) {
+        Rebuild(solid);
+        return;
+    }
+    if (onBody) return;
+    const glm::quat inverse = glm::conjugate(body.Rotation);
+    if (inverse * (pose.Position - body.Position) == solid.Position && inverse * pose.Rotation == solid.Rotation)
+        return;
+    PlaceSolid(body, solid, pose);
+    body.Shape.updateChildTransform(ChildIndex(body.Shape, solid.Shape.get()), solid.Local);
+    body.MassDirty = true;
+    AttachShape(body);
+}
+
+void BulletWorld::SyncStandalone(ColliderRecord& record) {
+    const ObjectPose key = ChangeKeyOf(*record.Source);
+    if (key.Scale != record.Scale) {
+        Rebuild(record);
+        return;
+    }
+    if (key.Position == record.Position && key.Rotation == record.Rotation) return;
+    record.Position = key.Position;
+    record.Rotation = key.Rotation;
+    const ObjectPose pose = PoseOf(*record.Source);
+    const glm::vec3 center = record.Component->Center();
+    record.Object->setWorldTransform(ShapePose(pose.Position, pose.Rotation, pose.Scale, center));
+    _world.updateSingleAabb(record.Object.get());
+}
+
+void BulletWorld::Simulate(float seconds) {
+    // One step of exactly `seconds`: no fixed sub-step of Bullet's own, no interpolation.
+    _world.stepSimulation(seconds, 0);
+    for (auto& owned : _bodies) {
+        BodyRecord& body = *owned;
+        if (!body.Body || body.Kinematic) continue;
+        Transform& transform = body.Component->GetTransform();
+        const btTransform& pose = body.Body->getWorldTransform();
+        transform.SetPosition(FromBullet(pose.getOrigin()));
+        transform.SetRotation(FromBullet(pose.getRotation()));
+        // Kept as the Transform reads them back, so only a move by code differs next time.
+        body.Position = transform.Position();
+        body.Rotation = transform.Rotation();
+        for (ColliderRecord* trigger : body.Triggers) SyncStandalone(*trigger);
+    }
+    // Bounds and broadphase pairs as of the poses after the step, then the narrow phase of trigger pairs.
+    _world.updateAabbs();
+    _world.computeOverlappingPairs();
+    _triggers.Update(_world);
+}
+
+void BulletWorld::DeliverTriggerMessages() {
+    if (_triggers.Messages().empty()) return;
+    _delivering = true;
+    for (const TriggerMessage& message : _triggers.Messages()) {
+        // A collider that left during this delivery (disabled by an earlier message) gets nothing more.
+        if (!message.First->InWorld() || !message.Second->InWorld()) continue;
+        SendTriggerMessage(message.Enter, *message.First, *message.Second);
+        SendTriggerMessage(message.Enter, *message.Second, *message.First);
+    }
+    _delivering = false;
+    _leftDuringDelivery.clear();
+}
+
+namespace {
+
+void DeliverTo(const Handle<SceneObject>& target, bool enter, Collider& other, const LifeWatch& otherLife) {
+    SceneObject* object = target.Get();
+    if (!object) return;
+    // By index over the count at the start: a hook may add components (they get the next message).
+    const std::size_t count = object->Components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!target || !object->ActiveInHierarchy() || otherLife.expired() || i >= object->Components().size()) return;
+        Component& component = *object->Components()[i];
+        if (component.IsDestroyed()) continue;
+        if (enter) {
+            component.OnTriggerEnter(other);
+        } else {
+            component.OnTriggerExit(other);
+        }
+    }
+}
+
+}  // namespace
+
+void BulletWorld::SendTriggerMessage(bool enter, ColliderRecord& to, ColliderRecord& other) {
+    if (to.Life.expired() || other.Life.expired()) return;
+    const Handle<SceneObject> own = to.Component->Object().GetHandle();
+    Handle<SceneObject> bodyObject;
+    if (to.Owner && &to.Owner->Component->Object() != own.Get()) bodyObject = to.Owner->Component->Object().GetHandle();
+    DeliverTo(own, enter, *other.Component, other.Life);
+    DeliverTo(bodyObject, enter, *other.Component, other.Life);
+}
+
+std::optional<RaycastHit> BulletWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                               std::uint32_t layerMask, bool includeTriggers) {
+    const float length = glm::length(direction);
+    const bool finite = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
+    if (!finite || !(length > 0.f) || !std::isfinite(length) || !(maxDistance > 0.f)) return std::nullopt;
+    const float distance = std::min(maxDistance, FarthestRay);
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + direction / length * distance);
+    LayerRayCallback callback(layerMask);
+    callback.m_collisionFilterGroup = Group::Ray;
+    callback.m_collisionFilterMask = Group::Solids | (includeTriggers ? Group::Triggers : 0);
+    _world.rayTest(from, to, callback);
+    if (!callback.Hit) return std::nullopt;
+    RaycastHit hit;
+    hit.Point = FromBullet(from.lerp(to, callback.m_closestHitFraction));
+    hit.Normal = glm::normalize(FromBullet(callback.Normal));
+    hit.Distance = callback.m_closestHitFraction * distance;
+    hit.Collider = callback.Hit;
+    return hit;
+}
+
+}  // namespace hush::engine
