@@ -122,13 +122,27 @@ void ContentLoader::BuildContext::ApplyPlacement(SceneObject& object, const nloh
     }
     if (entry.contains("tag")) {
         if (!entry["tag"].is_string()) Fail(where, "key 'tag' expects a string, got " + DescribeJson(entry["tag"]));
-        object.SetTag(entry["tag"].get<std::string>());
+        const std::string tag = entry["tag"].get<std::string>();
+        if (!_loader.IsKnownTag(tag)) {
+            Fail(where, "key 'tag' is " + Quote(tag) + ", which is not a tag of the project (content/project.json)");
+        }
+        object.SetTag(tag);
     }
     if (entry.contains("layer")) {
         const auto& layer = entry["layer"];
-        if (!layer.is_number_integer() || layer.get<long long>() < 0 || layer.get<long long>() > 31)
-            Fail(where, "key 'layer' expects a whole number from 0 to 31, got " + DescribeJson(layer));
-        object.SetLayer(layer.get<int>());
+        if (layer.is_string()) {
+            const int index = _loader.NameToLayer(layer.get<std::string>());
+            if (index < 0) {
+                Fail(where, "key 'layer' is " + Quote(layer.get<std::string>()) +
+                                ", which is not a layer of the project (content/project.json)");
+            }
+            object.SetLayer(index);
+        } else {
+            if (!layer.is_number_integer() || layer.get<long long>() < 0 || layer.get<long long>() > 31)
+                Fail(where, "key 'layer' expects a layer name or a whole number from 0 to 31, got " +
+                                DescribeJson(layer));
+            object.SetLayer(layer.get<int>());
+        }
     }
     if (entry.contains("active")) {
         if (!entry["active"].is_boolean()) Fail(where, "key 'active' expects true or false");
@@ -239,6 +253,58 @@ nlohmann::json ContentLoader::ParseFile(const std::filesystem::path& file, const
         throw ContentError(label + ":" + std::to_string(line) + ":" + std::to_string(column) +
                            ": not valid JSON: " + reason);
     }
+}
+
+namespace {
+
+// Tags every project has, whatever its own list says.
+const std::set<std::string, std::less<>> BuiltInTags = {"Untagged", "Respawn", "Finish", "EditorOnly",
+                                                        "MainCamera", "Player", "GameController"};
+
+std::vector<std::string> StringList(const nlohmann::json& document, const char* key, const std::string& label) {
+    std::vector<std::string> names;
+    if (!document.contains(key)) return names;
+    const auto& list = document[key];
+    if (!list.is_array()) throw ContentError(label + ": key " + Quote(key) + " expects a list of names");
+    for (const auto& name : list) {
+        if (!name.is_string()) throw ContentError(label + ": key " + Quote(key) + " holds " + DescribeJson(name));
+        names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
+}  // namespace
+
+const ContentLoader::ProjectSettings& ContentLoader::Project() {
+    if (_project) return *_project;
+    ProjectSettings project;
+    const auto file = _root / "project.json";
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        const std::string label = Label(file);
+        const nlohmann::json document = ParseFile(file, label);
+        if (!document.is_object()) throw ContentError(label + ": expects an object with \"tags\" and \"layers\"");
+        project.HasTagList = document.contains("tags");
+        project.Tags = StringList(document, "tags", label);
+        project.Layers = StringList(document, "layers", label);
+        if (project.Layers.size() > 32) throw ContentError(label + ": at most 32 layers");
+    }
+    _project = std::move(project);
+    return *_project;
+}
+
+bool ContentLoader::IsKnownTag(std::string_view tag) {
+    const ProjectSettings& project = Project();
+    if (!project.HasTagList || BuiltInTags.contains(tag)) return true;
+    return std::find(project.Tags.begin(), project.Tags.end(), tag) != project.Tags.end();
+}
+
+int ContentLoader::NameToLayer(std::string_view name) {
+    const ProjectSettings& project = Project();
+    for (std::size_t i = 0; i < project.Layers.size(); ++i) {
+        if (!project.Layers[i].empty() && project.Layers[i] == name) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void ContentLoader::RegisterScenes() {

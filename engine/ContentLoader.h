@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,8 +57,22 @@ public:
     // Parses a file; a syntax error names the file, line and column.
     [[nodiscard]] static nlohmann::json ParseFile(const std::filesystem::path& file, const std::string& label);
 
+    // The project's tag list and layer names (content/project.json: {"tags": [...], "layers": [...]}, the layers
+    // by index). Read on first use; a content folder without the file names no tags and no layers, and then
+    // accepts any tag. Throws ContentError for a damaged file.
+    [[nodiscard]] bool IsKnownTag(std::string_view tag);
+    // The layer of that name, or -1.
+    [[nodiscard]] int NameToLayer(std::string_view name);
+
 private:
     class BuildContext;
+
+    struct ProjectSettings {
+        bool HasTagList = false;
+        std::vector<std::string> Tags;
+        std::vector<std::string> Layers;
+    };
+    const ProjectSettings& Project();
 
     std::string Label(const std::filesystem::path& file) const;
 
@@ -67,6 +82,7 @@ private:
     std::map<std::string, std::shared_ptr<DataAsset>, std::less<>> _assets;
     // Names being loaded right now, to report a template or asset that refers to itself.
     std::vector<std::string> _loading;
+    std::optional<ProjectSettings> _project;
 };
 
 }  // namespace hush::engine

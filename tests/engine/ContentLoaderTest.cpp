@@ -189,6 +189,38 @@ TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
     }
 }
 
+TEST_F(ContentLoaderTest, TagsAndLayerNamesComeFromTheProjectSettings) {
+    Write("project.json", R"({"tags": ["Ceiling"], "layers": ["Default", "", "Level"]})");
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [
+        {"name": "Low", "tag": "Ceiling", "layer": "Level"}, {"name": "Me", "tag": "Player", "layer": 7}]})");
+    {
+        auto engine = MakeEngine();
+        engine->Content().RegisterScenes();
+        Scene& scene = engine->Scenes().LoadSceneNow("Test");
+        EXPECT_EQ(scene.Find("Low")->Tag(), "Ceiling");
+        EXPECT_EQ(scene.Find("Low")->Layer(), 2);
+        EXPECT_EQ(scene.Find("Me")->Tag(), "Player") << "a built-in tag needs no listing";
+        EXPECT_EQ(engine->Content().NameToLayer(""), -1) << "an unnamed layer cannot be named";
+    }
+    const struct {
+        const char* Objects;
+        const char* Message;
+    } cases[] = {
+        {R"([{"name": "A", "tag": "Celing"}])",
+         "content/scenes/test.json: object 'A': key 'tag' is 'Celing', which is not a tag of the project "
+         "(content/project.json)"},
+        {R"([{"name": "A", "layer": "Lvl"}])",
+         "content/scenes/test.json: object 'A': key 'layer' is 'Lvl', which is not a layer of the project "
+         "(content/project.json)"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Objects);
+        Write("scenes/test.json", std::string(R"({"scene": "Test", "objects": )") + each.Objects + "}");
+        auto engine = MakeEngine();
+        EXPECT_EQ(LoadError(*engine), each.Message);
+    }
+}
+
 TEST_F(ContentLoaderTest, SyntaxErrorNamesLineAndColumn) {
     Write("scenes/test.json", "{\"scene\": \"Test\",\n  \"objects\": [,]\n}");
     auto engine = MakeEngine();
