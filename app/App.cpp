@@ -8,6 +8,7 @@
 #include "app/EventsFile.h"
 #include "app/Script.h"
 #include "core/GameRegistration.h"
+#include "core/LaunchOptions.h"
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
@@ -112,7 +113,9 @@ int RunApp(const AppOptions& options) {
     }
 
     engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(options), options.DataDirectory));
-    RegisterGame(engine);
+    LaunchOptions launch;
+    launch.Debug = options.Debug;
+    RegisterGame(engine, launch);
 
     const std::string first = options.Scene.empty() ? FirstSceneName : options.Scene;
     engine::Subscription analyticsLines;

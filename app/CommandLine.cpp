@@ -33,6 +33,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--events", options.EventsFile, "Write every log line and event as a JSON line to this file");
     std::string content = HUSH_CONTENT_DIR;
     cli.add_option("--content", content, "Folder of scenes, templates and assets");
+    cli.add_flag("--debug", options.Debug, "Show the debug panel");
     cli.add_option("--mode", options.Mode, "Which game to open")->check(CLI::IsMember({"game"}));
     cli.add_option("--script", options.ScriptFile, "Run the steps of this JSON script (see docs/scripting.md)")
         ->default_str("");

@@ -18,6 +18,7 @@ struct AppOptions {
     std::filesystem::path EventsFile;
     std::filesystem::path ContentRoot;
     std::string Mode = "game";
+    bool Debug = false;
     std::filesystem::path ScriptFile;
     // The desktop SDK stand-ins' outcomes, as the words of the command line (checked by the parser).
     std::string Analytics = "available";

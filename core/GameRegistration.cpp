@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/BootWatchdog.h"
+#include "core/DebugOnly.h"
+#include "core/LaunchOptions.h"
 #include "core/FactoryGameObject.h"
 #include "core/Game.h"
 #include "core/GameInstaller.h"
@@ -18,15 +20,35 @@
 
 namespace hush {
 
-void RegisterGame(engine::Engine& engine) {
+namespace {
+
+// What the whole run shares, whatever scene is loaded: made once, kept across reloads of the game scene.
+class SessionInstaller final : public engine::IInstaller {
+public:
+    explicit SessionInstaller(const LaunchOptions& launch) : _launch(launch) {}
+    void InstallBindings(engine::Container& container) override {
+        container.Bind<LaunchOptions>().FromInstance(_launch);
+    }
+
+private:
+    LaunchOptions _launch;
+};
+
+}  // namespace
+
+void RegisterGame(engine::Engine& engine) { RegisterGame(engine, LaunchOptions{}); }
+
+void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     engine::ComponentRegistry& registry = engine.Components();
     registry.Register<BootWatchdog>("BootWatchdog");
+    registry.Register<DebugOnly>("DebugOnly");
     registry.Register<GameInstaller>("GameInstaller");
     registry.Register<Game>("Game");
     registry.Register<Banner>("Banner");
     registry.RegisterAsset<FactoryGameEntity>("FactoryGameEntity");
     registry.RegisterAsset<FactoryWindow>("FactoryWindow");
 
+    engine.AddAppInstaller(std::make_unique<SessionInstaller>(launch));
     engine.AddAppInstaller(std::make_unique<ServicesInstaller>());
 }
 
