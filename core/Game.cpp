@@ -21,10 +21,10 @@ void Game::Register(engine::ComponentType& type) {
     type.Observable<Game>("Mortals", [](const Game& game) { return game._dieEntities.size(); });
 }
 
-void Game::Initialize(Pause& pause, IDie* player, LoseHandler& loseHandler, IAnalyticService& analyticService) {
+void Game::Initialize(Pause& pause, Player& player, LoseHandler& loseHandler, IAnalyticService& analyticService) {
     _analyticService = &analyticService;
     _loseHandler = &loseHandler;
-    if (player) _dieEntities.push_back(player);
+    _dieEntities.push_back(&player);
     _pause = &pause;
     _analyticService->LogEvents("start_game");
 }

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Container.h"
 #include "engine/Event.h"
+#include "player/Player.h"
 #include "services/IAnalyticService.h"
 
 namespace hush::engine {
@@ -25,8 +26,8 @@ public:
     using Interfaces = engine::Implements<IPauseProvider, IGameHandler, IRestartGame>;
     static void Register(engine::ComponentType& type);
 
-    // `player` is the scene's mortal; null while the scene has none.
-    void Initialize(Pause& pause, IDie* player, LoseHandler& loseHandler, IAnalyticService& analyticService);
+    // The player is kept as the scene's mortal.
+    void Initialize(Pause& pause, Player& player, LoseHandler& loseHandler, IAnalyticService& analyticService);
 
     void WinGame() override;
     void LoseGame() override;

@@ -6,12 +6,14 @@
 #include "core/Pause.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Container.h"
+#include "player/Player.h"
 #include "engine/DebugLog.h"
 
 namespace hush {
 
 void GameInstaller::Register(engine::ComponentType& type) {
     type.Field("_game", &GameInstaller::_game);
+    type.Field("_player", &GameInstaller::_player);
     type.Field("_factoryGameEntity", &GameInstaller::_factoryGameEntity);
 }
 
@@ -21,6 +23,7 @@ void GameInstaller::InstallBindings(engine::Container& container) { CreateBinds(
 void GameInstaller::CreateBinds(engine::Container& container) {
     BindPause(container);
     BindGame(container);
+    BindPlayer(container);
     BindLoseHandler(container);
     BindFactoryEntity(container);
     BindFactoryWindow(container);
@@ -34,6 +37,14 @@ void GameInstaller::BindGame(engine::Container& container) {
     } else {
         container.BindInterfacesTo<Game>().FromComponentInHierarchy();
     }
+}
+
+void GameInstaller::BindPlayer(engine::Container& container) {
+    // By its interfaces, and in a second binding by its own type, both to the one player of the scene.
+    Player* player = _player.Get();
+    if (!player) return;
+    container.BindInterfacesTo<Player>().FromInstance(*player);
+    container.Bind<Player>().FromInstance(*player);
 }
 
 void GameInstaller::BindLoseHandler(engine::Container& container) { container.Bind<LoseHandler>().FromNew(); }

@@ -14,6 +14,7 @@ namespace hush {
 
 class FactoryGameEntity;
 class Game;
+class Player;
 
 // The composition root of the game scene: binds the scene's main components and the objects the container makes
 // for the scene, in a fixed order, into the scene's container (a child of the app-wide one).
@@ -25,12 +26,14 @@ public:
 
     // May be left empty: the first Game found in the scene, inactive objects included, is bound then.
     engine::Handle<Game> _game;
+    engine::Handle<Player> _player;
     std::shared_ptr<FactoryGameEntity> _factoryGameEntity;
 
 private:
     void CreateBinds(engine::Container& container);
     void BindPause(engine::Container& container);
     void BindGame(engine::Container& container);
+    void BindPlayer(engine::Container& container);
     void BindLoseHandler(engine::Container& container);
     void BindFactoryEntity(engine::Container& container);
     void BindFactoryWindow(engine::Container& container);

@@ -15,6 +15,8 @@
 #include "services/IAnalyticService.h"
 #include "core/ServicesInstaller.h"
 #include "engine/ComponentRegistry.h"
+#include "player/Player.h"
+#include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
 #include "services/Banner.h"
 
@@ -45,6 +47,7 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<GameInstaller>("GameInstaller");
     registry.Register<Game>("Game");
     registry.Register<Banner>("Banner");
+    RegisterPlayerComponents(registry);
     registry.RegisterAsset<FactoryGameEntity>("FactoryGameEntity");
     registry.RegisterAsset<FactoryWindow>("FactoryWindow");
 

@@ -20,6 +20,7 @@ protected:
     void LoadScene(const std::function<void(engine::Scene&, GameInstaller&)>& build) {
         engine.Scenes().Register("Composed", [build](engine::Scene& scene) {
             auto& installer = scene.CreateObject("Installer").AddComponent<GameInstaller>();
+            testing::AddBarePlayer(scene, installer);
             build(scene, installer);
         });
         engine.Scenes().LoadSceneNow("Composed");
@@ -86,7 +87,9 @@ TEST(FactoryGameObject, CopiesATemplateUnderTheParentRelativeToItAndInjectsItBef
         engine.Components().Register<Probe>("Probe");
         auto factory = std::make_shared<FactoryGameEntity>();
         engine.Scenes().Register("Game", [&](engine::Scene& scene) {
-            scene.CreateObject("Installer").AddComponent<GameInstaller>()._factoryGameEntity = factory;
+            auto& installer = scene.CreateObject("Installer").AddComponent<GameInstaller>();
+            installer._factoryGameEntity = factory;
+            testing::AddBarePlayer(scene, installer);
             scene.CreateObject("Game").AddComponent<Game>();
             scene.CreateObject("Spawn").GetTransform().SetPosition({10.f, 0.f, 0.f});
         });

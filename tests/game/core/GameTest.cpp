@@ -31,14 +31,16 @@ private:
     std::vector<engine::Subscription> _subscriptions;
 };
 
-TEST_F(GameHub, ALossAnExtraLifeAndASecondLossKillTheMortalOncePerLoss) {
+TEST_F(GameHub, ALossAnExtraLifeAndASecondLossKillThePlayerOncePerLoss) {
     TheGame().LoseGame();
     EXPECT_TRUE(TheGame().IsPause());
+    EXPECT_TRUE(ThePlayer().IsDead());
     TheGame().ExtraLife();
     EXPECT_FALSE(TheGame().IsPause());
+    EXPECT_FALSE(ThePlayer().IsDead());
     TheGame().LoseGame();
+    EXPECT_TRUE(ThePlayer().IsDead());
 
-    EXPECT_EQ(Mortal().Journal, (std::vector<std::string>{"Die", "ExtraLife", "Die"}));
     EXPECT_EQ(events, (std::vector<std::string>{"sdk:lose_game", "OnLoseGame", "sdk:lose_game", "OnLoseGame"}))
         << "an extra life raises nothing and sends nothing";
 }
@@ -46,15 +48,15 @@ TEST_F(GameHub, ALossAnExtraLifeAndASecondLossKillTheMortalOncePerLoss) {
 TEST_F(GameHub, TwoLossesInARowKillOnceButReportTwice) {
     TheGame().LoseGame();
     TheGame().LoseGame();
-    EXPECT_EQ(Mortal().Journal, (std::vector<std::string>{"Die"}));
+    EXPECT_TRUE(ThePlayer().IsDead());
     EXPECT_EQ(events, (std::vector<std::string>{"sdk:lose_game", "OnLoseGame", "sdk:lose_game", "OnLoseGame"}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Event ::: lose_game", "PauseGame", "Event ::: lose_game",
                                                  "PauseGame"}));
 }
 
-TEST_F(GameHub, AnExtraLifeWhileNotLostStillRevivesEveryMortal) {
+TEST_F(GameHub, AnExtraLifeWhileNotLostOnlyUnpauses) {
     TheGame().ExtraLife();
-    EXPECT_EQ(Mortal().Journal, (std::vector<std::string>{"ExtraLife"}));
+    EXPECT_FALSE(ThePlayer().IsDead());
     EXPECT_EQ(Texts(), (std::vector<std::string>{"UnPauseGame"}));
 }
 
@@ -77,7 +79,7 @@ TEST_F(GameHub, WinIsNotGuarded) {
     TheGame().WinGame();
     EXPECT_TRUE(TheGame().IsPause());
     EXPECT_EQ(events, (std::vector<std::string>{"sdk:win_game", "OnWinGame", "sdk:win_game", "OnWinGame"}));
-    EXPECT_TRUE(Mortal().Journal.empty());
+    EXPECT_FALSE(ThePlayer().IsDead());
 }
 
 TEST_F(GameHub, RestartWithSettingRaisesItsEventThenRestartsInOrder) {
@@ -94,8 +96,6 @@ TEST_F(GameHub, UnpausingWhileLostClearsOnlyThePause) {
     auto* loseHandler = engine.ActiveScene()->GetContainer().TryResolve<LoseHandler>();
     ASSERT_NE(loseHandler, nullptr);
     EXPECT_TRUE(loseHandler->IsLose());
-    TheGame().LoseGame();
-    EXPECT_EQ(Mortal().Journal, (std::vector<std::string>{"Die"}));
 }
 
 TEST_F(GameHub, RestartGivesTheNewSceneItsOwnPauseAndLoseHandler) {
@@ -111,6 +111,36 @@ TEST_F(GameHub, RestartGivesTheNewSceneItsOwnPauseAndLoseHandler) {
     EXPECT_NE(&second.Resolve<LoseHandler>(), firstLoseHandler);
     EXPECT_FALSE(TheGame().IsPause());
     EXPECT_FALSE(second.Resolve<LoseHandler>().IsLose());
+}
+
+// A mortal that notes what happens to it.
+class Mortal final : public IDie {
+public:
+    explicit Mortal(std::vector<std::string>& journal, std::string name) : _journal(journal), _name(std::move(name)) {}
+    void Die() override { _journal.push_back(_name + ".Die"); }
+    void ExtraLife() override { _journal.push_back(_name + ".ExtraLife"); }
+
+private:
+    std::vector<std::string>& _journal;
+    std::string _name;
+};
+
+TEST(LoseHandler, MortalsDieOncePerLossInListOrder) {
+    std::vector<std::string> journal;
+    Mortal first(journal, "first");
+    Mortal second(journal, "second");
+    const std::vector<IDie*> mortals{&first, &second};
+    engine::Engine engine;
+    engine::Scene scene(engine, "Game", &engine.AppContainer());
+    Game& hub = scene.CreateObject("Game").AddComponent<Game>();
+    LoseHandler handler(hub, hub);
+
+    handler.LoseGame(mortals);
+    handler.LoseGame(mortals);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.Die", "second.Die"})) << "no second death for one loss";
+    handler.ExtraLife();
+    handler.LoseGame(mortals);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.Die", "second.Die", "first.Die", "second.Die"}));
 }
 
 }  // namespace

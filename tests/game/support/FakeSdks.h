@@ -12,6 +12,8 @@
 #include "engine/Task.h"
 #include "platform/ads/IAdsSdk.h"
 #include "platform/analytics/IAnalyticsSdk.h"
+#include "platform/joystick/DesktopStick.h"
+#include "platform/joystick/OnScreenJoystick.h"
 
 namespace hush::testing {
 
@@ -103,6 +105,8 @@ public:
     void InstallBindings(engine::Container& container) override {
         container.Bind<platform::IAnalyticsSdk>().FromInstance(_analytics);
         container.Bind<platform::IAdsSdk>().FromInstance(_ads);
+        container.Bind<platform::OnScreenJoystick>().FromNew().NonLazy();
+        container.BindInterfacesTo<platform::DesktopStick>().FromNew();
     }
 
 private:

@@ -11,6 +11,10 @@
 #include "core/GameInstaller.h"
 #include "core/GameRegistration.h"
 #include "core/IDie.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "player/Player.h"
 #include "engine/Container.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
@@ -22,26 +26,19 @@
 
 namespace hush::testing {
 
-// A mortal that counts what happens to it.
-class TestMortal final : public engine::Component, public IDie {
-public:
-    void Die() override { Journal.push_back("Die"); }
-    void ExtraLife() override { Journal.push_back("ExtraLife"); }
-    std::vector<std::string> Journal;
-};
-
-// Binds the scene's test mortal where the game scene binds its player.
-class MortalInstaller final : public engine::Component, public engine::IInstaller {
-public:
-    void InstallBindings(engine::Container& container) override {
-        if (auto* mortal = Object().GetScene().FindComponent<TestMortal>()) {
-            container.Bind<IDie>().FromInstance(*mortal);
-        }
-    }
-};
+// A player with a body and nothing else, bound by `installer`: what a game scene needs at the least.
+inline Player& AddBarePlayer(engine::Scene& scene, GameInstaller& installer) {
+    engine::SceneObject& body = scene.CreateObject("Player");
+    body.AddComponent<engine::RigidBody>().SetUseGravity(false);
+    body.AddComponent<engine::CapsuleCollider>();
+    body.AddComponent<engine::AudioSource>();
+    Player& player = body.AddComponent<Player>();
+    installer._player = player.HandleAs<Player>();
+    return player;
+}
 
 // The app's spine over fake SDKs: the app-wide services, a code-built "Boot" and a code-built "Game" with the
-// installer, the hub and a test mortal. Tests add to the game scene through `BuildGame`.
+// installer, the hub and a bare player (a body, no level). Tests add to the game scene through `BuildGame`.
 class Spine : public ::testing::Test {
 protected:
     Spine() {
@@ -52,10 +49,7 @@ protected:
         engine.Scenes().Register("Boot", [](engine::Scene&) {});
         engine.Scenes().Register("Game", [this](engine::Scene& scene) {
             journal.push_back("build:Game");
-            scene.CreateObject("Installer").AddComponent<GameInstaller>();
-            engine::SceneObject& mortal = scene.CreateObject("Mortal");
-            mortal.AddComponent<MortalInstaller>();
-            mortal.AddComponent<TestMortal>();
+            AddBarePlayer(scene, scene.CreateObject("Installer").AddComponent<GameInstaller>());
             scene.CreateObject("Game").AddComponent<Game>();
             if (BuildGame) BuildGame(scene);
         });
@@ -78,7 +72,7 @@ protected:
         return engine.ActiveScene() ? engine.ActiveScene()->Name() : std::string();
     }
     [[nodiscard]] Game& TheGame() const { return *engine.ActiveScene()->FindComponent<Game>(); }
-    [[nodiscard]] TestMortal& Mortal() const { return *engine.ActiveScene()->FindComponent<TestMortal>(); }
+    [[nodiscard]] Player& ThePlayer() const { return *engine.ActiveScene()->FindComponent<Player>(); }
     [[nodiscard]] std::vector<std::string> Texts() const { return log.Texts(); }
 
     void OnSceneLoaded(engine::Scene& scene) { journal.push_back("loaded:" + scene.Name()); }

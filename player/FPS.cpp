@@ -1,0 +1,33 @@
+#include "player/FPS.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Format.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/Gui.h"
+
+namespace hush {
+
+void FPS::Register(engine::ComponentType& type) {
+    type.Observable<FPS>("deltaTime", [](const FPS& fps) { return fps.deltaTime; });
+    type.Observable<FPS>("RequestedFrameRate", [](const FPS& fps) { return fps._requestedFrameRate; });
+}
+
+void FPS::Awake() { _requestedFrameRate = TargetFrameRate; }
+
+void FPS::Update() { deltaTime += (GetEngine().GetTime().UnscaledDeltaTime() - deltaTime) * 0.1f; }
+
+void FPS::OnGUI() {
+    const engine::Screen& screen = GetEngine().GetScreen();
+    const int w = screen.Width();
+    const int h = screen.Height();
+    const int size = h * 2 / 100;
+    const engine::GuiRect rect{0.f, 0.f, static_cast<float>(w), static_cast<float>(size)};
+    const engine::GuiStyle style{engine::TextAlignment::UpperLeft, size, engine::Color{0.f, 0.f, 0.5f, 1.f}};
+    const float msec = deltaTime * 1000.f;
+    const float fps = 1.f / deltaTime;
+    GetEngine().GetGui().Label(rect, engine::Format::Compose("{0:0.0} ms ({1:0.} fps)", msec, fps), style);
+}
+
+}  // namespace hush

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace hush::engine {
+class ComponentType;
+}
+
+namespace hush {
+
+// The frame-rate overlay: the smoothed frame time and frame rate in the top-left corner, in dark blue, at 2 % of
+// the screen's height.
+class FPS final : public engine::Component {
+public:
+    static constexpr int TargetFrameRate = 60;
+
+    static void Register(engine::ComponentType& type);
+
+    // The frame rate this overlay asked for when it was created. The engine runs its frames as they come and has
+    // no target to set, so the request is only kept here.
+    [[nodiscard]] int RequestedFrameRate() const { return _requestedFrameRate; }
+
+    void Awake() override;
+    void Update() override;
+    void OnGUI() override;
+
+    // Seconds: the frame's real duration, smoothed by a tenth of the difference per frame.
+    float deltaTime = 0.f;
+
+private:
+    int _requestedFrameRate = 0;
+};
+
+}  // namespace hush

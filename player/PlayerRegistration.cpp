@@ -1,0 +1,20 @@
+#include "player/PlayerRegistration.h"
+
+#include "engine/ComponentRegistry.h"
+#include "player/CameraController.h"
+#include "player/DebugCanvas.h"
+#include "player/FPS.h"
+#include "player/Joystick.h"
+#include "player/Player.h"
+
+namespace hush {
+
+void RegisterPlayerComponents(engine::ComponentRegistry& registry) {
+    registry.Register<Player>("Player");
+    registry.Register<Joystick>("Joystick");
+    registry.Register<CameraController>("CameraController");
+    registry.Register<DebugCanvas>("DebugCanvas");
+    registry.Register<FPS>("FPS");
+}
+
+}  // namespace hush

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "engine/Color.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/Gui.h"
+#include "player/FPS.h"
+
+namespace hush {
+namespace {
+
+class FPSOverlay : public ::testing::Test {
+protected:
+    void Build(int width, int height) {
+        engine.GetScreen().SetSize(width, height);
+        engine.Scenes().Register(
+            "Overlay", [this](engine::Scene& scene) { fps = &scene.CreateObject("FPS").AddComponent<FPS>(); });
+        engine.Scenes().LoadSceneNow("Overlay");
+    }
+    [[nodiscard]] const engine::GuiLabel& Label() const {
+        const std::span<const engine::GuiLabel> labels = engine.GetGui().Labels();
+        EXPECT_EQ(labels.size(), 1u);
+        return labels.front();
+    }
+
+    engine::Engine engine;
+    FPS* fps = nullptr;
+};
+
+TEST_F(FPSOverlay, OnA1080By2400ScreenItPrintsTheSmoothedTimeAndRateAcrossTheTop) {
+    Build(1080, 2400);
+    EXPECT_EQ(fps->RequestedFrameRate(), 60);
+    for (int i = 0; i < 120; ++i) engine.Frame(0.02f);
+
+    const engine::GuiLabel& label = Label();
+    EXPECT_EQ(label.Rect, (engine::GuiRect{0.f, 0.f, 1080.f, 48.f}));
+    EXPECT_EQ(label.Style.FontSize, 48);
+    EXPECT_EQ(label.Style.Alignment, engine::TextAlignment::UpperLeft);
+    EXPECT_EQ(label.Style.TextColor, (engine::Color{0.f, 0.f, 0.5f, 1.f}));
+    EXPECT_EQ(label.Text, "20.0 ms (50 fps)");
+}
+
+TEST_F(FPSOverlay, SmoothsTheRealFrameTimeByATenthPerFrame) {
+    Build(1280, 721);  // 721 * 2 / 100 = 14 in whole pixels
+    // The time scale and the frame cap act on game time only; the overlay reads the real frame.
+    engine.GetTime().SetTimeScale(0.f);
+    engine.Frame(0.05f);
+    EXPECT_FLOAT_EQ(fps->deltaTime, 0.005f);
+    EXPECT_EQ(Label().Text, "5.0 ms (200 fps)");
+    EXPECT_EQ(Label().Style.FontSize, 14);
+    EXPECT_FLOAT_EQ(Label().Rect.Height, 14.f);
+    engine.Frame(1.f);
+    EXPECT_FLOAT_EQ(fps->deltaTime, 0.005f + (1.f - 0.005f) * 0.1f);
+    EXPECT_EQ(Label().Text, "104.5 ms (10 fps)");
+}
+
+}  // namespace
+}  // namespace hush
