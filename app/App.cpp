@@ -113,11 +113,13 @@ int RunApp(const AppOptions& options) {
     }
 
     engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(options), options.DataDirectory));
+    const std::string first = options.Scene.empty() ? FirstSceneName : options.Scene;
     LaunchOptions launch;
     launch.Debug = options.Debug;
+    // A run started directly in a scene stays there when the services report ready.
+    if (first != FirstSceneName) launch.GateScene = first;
     RegisterGame(engine, launch);
 
-    const std::string first = options.Scene.empty() ? FirstSceneName : options.Scene;
     engine::Subscription analyticsLines;
     engine::Subscription sceneLines;
     try {

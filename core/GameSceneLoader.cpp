@@ -1,11 +1,14 @@
 #include "core/GameSceneLoader.h"
 
+#include "core/LaunchOptions.h"
+
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 
 namespace hush {
 
-GameSceneLoader::GameSceneLoader(engine::SceneManager& scenes) : _scenes(scenes) {}
+GameSceneLoader::GameSceneLoader(engine::SceneManager& scenes, LaunchOptions* launch)
+    : _scenes(scenes), _gameScene(launch ? launch->GateScene : GameScene) {}
 
 void GameSceneLoader::CompleteAdsServices() {
     const bool otherReady = _isLoadEventsService;
@@ -21,8 +24,8 @@ void GameSceneLoader::CompleteLoadEventsService() {
 
 void GameSceneLoader::LoadGameScene() {
     const engine::Scene* active = _scenes.ActiveScene();
-    if (active && active->Name() == GameScene) return;
-    _scenes.LoadScene(GameScene);
+    if (active && active->Name() == _gameScene) return;
+    _scenes.LoadScene(_gameScene);
 }
 
 }  // namespace hush

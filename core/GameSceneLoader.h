@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "core/LaunchOptions.h"
 #include "engine/Container.h"
 
 namespace hush::engine {
@@ -14,8 +17,9 @@ class GameSceneLoader {
 public:
     static constexpr const char* GameScene = "Game";
 
-    using Inject = engine::Constructor<engine::SceneManager&>;
-    explicit GameSceneLoader(engine::SceneManager& scenes);
+    using Inject = engine::Constructor<engine::SceneManager&, LaunchOptions*>;
+    // `launch` may name another scene for the gate (a run started directly in it); "Game" without it.
+    explicit GameSceneLoader(engine::SceneManager& scenes, LaunchOptions* launch = nullptr);
 
     // The ads service's readiness report.
     void CompleteAdsServices();
@@ -26,6 +30,7 @@ private:
     void LoadGameScene();
 
     engine::SceneManager& _scenes;
+    std::string _gameScene;
     bool _isLoadAdsService = false;
     bool _isLoadEventsService = false;
 };
