@@ -18,6 +18,7 @@
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 #include "platform/PlatformInstaller.h"
+#include "platform/android/PermissionMode.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
 #include "platform/joystick/OnScreenJoystick.h"
 
@@ -38,6 +39,8 @@ platform::PlatformOptions PlatformOptionsOf(const AppOptions& options) {
     platform.Ads.Rewarded = platform::ParseRewardedOutcome(options.Rewarded).value_or(platform.Ads.Rewarded);
     platform.Ads.NetworkState = platform::ParseNetwork(options.Network).value_or(platform.Ads.NetworkState);
     platform.Ads.AdSeconds = options.AdSeconds;
+    platform.Android.Permission =
+        platform::ParsePermissionMode(options.Permission).value_or(platform::DefaultPermissionMode(options.Headless));
     return platform;
 }
 

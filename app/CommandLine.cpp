@@ -45,6 +45,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"complete", "close-early", "none", "fail-load", "fail-show"}));
     cli.add_option("--network", options.Network, "Whether the device reports a network")
         ->check(CLI::IsMember({"on", "off"}));
+    cli.add_option("--permission", options.Permission, "How the microphone permission is answered")
+        ->check(CLI::IsMember({"granted", "denied", "prompt"}))
+        ->default_str("");
+    cli.add_option("--mic", options.Microphone,
+                   "The microphone: default (the real one), file:PATH (a WAV file), synth:AMP@T,... or none")
+        ->default_str("");
     cli.add_option("--ad-seconds", options.AdSeconds, "How long a house ad lasts, in real seconds")
         ->check(CLI::Range(0.1, 600.0));
 

@@ -26,6 +26,10 @@ struct AppOptions {
     std::string Rewarded = "complete";
     std::string Network = "on";
     float AdSeconds = 3.f;
+    // Empty: the platform's default for the run (prompt in a window, granted headless).
+    std::string Permission;
+    // Empty: the run's default microphone (the real one in a window, none headless).
+    std::string Microphone;
 };
 
 struct ParseResult {

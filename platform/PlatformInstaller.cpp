@@ -5,6 +5,7 @@
 #include "engine/Container.h"
 #include "engine/Engine.h"
 #include "platform/ads/DesktopAdsSdk.h"
+#include "platform/android/DesktopAndroid.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
 #include "platform/joystick/DesktopStick.h"
 #include "platform/joystick/OnScreenJoystick.h"
@@ -17,7 +18,7 @@ PlatformInstaller::PlatformInstaller(PlatformOptions options, std::filesystem::p
 PlatformInstaller::~PlatformInstaller() = default;
 
 void PlatformInstaller::InstallBindings(engine::Container& container) {
-    if (_analytics || _ads) {
+    if (_analytics || _ads || _android) {
         throw engine::ContainerError(
             "PlatformInstaller: its bindings are already installed; add it to one engine once");
     }
@@ -26,6 +27,8 @@ void PlatformInstaller::InstallBindings(engine::Container& container) {
     _ads = std::make_unique<DesktopAdsSdk>(engine, _options.Ads);
     container.BindInterfacesAndSelfTo<DesktopAnalyticsSdk>().FromInstance(*_analytics);
     container.BindInterfacesAndSelfTo<DesktopAdsSdk>().FromInstance(*_ads);
+    _android = std::make_unique<DesktopAndroid>(engine, _options.Android, _dataDirectory);
+    _android->InstallBindings(container);
     // The on-screen stick exists from the start so that it sees the first touch; the desktop reads it and, while
     // it rests, the two axes.
     container.Bind<OnScreenJoystick>().FromNew().NonLazy();

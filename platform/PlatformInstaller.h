@@ -9,6 +9,7 @@
 namespace hush::platform {
 
 class DesktopAdsSdk;
+class DesktopAndroid;
 class DesktopAnalyticsSdk;
 
 // Binds the desktop stand-ins of the vendor SDKs in the app-wide container: IAnalyticsSdk and
@@ -30,6 +31,8 @@ private:
     std::filesystem::path _dataDirectory;
     std::unique_ptr<DesktopAnalyticsSdk> _analytics;
     std::unique_ptr<DesktopAdsSdk> _ads;
+    // The Android stand-ins: permissions, the app's settings page, the Java bridge and the echo-canceller plugin.
+    std::unique_ptr<DesktopAndroid> _android;
 };
 
 }  // namespace hush::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/android/AndroidOptions.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ namespace hush::platform {
 struct PlatformOptions {
     AnalyticsOutcome Analytics = AnalyticsOutcome::Available;
     DesktopAdsOptions Ads;
+    AndroidOptions Android;
 };
 
 // The command line's words for each outcome; an unknown word (wrong case included) gives none.
