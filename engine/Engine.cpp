@@ -20,6 +20,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/IInstaller.h"
 #include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/microphone/Microphone.h"
@@ -59,6 +60,7 @@ Engine::Engine(EngineOptions options)
     _input->ForwardPointersTo(_eventSystem.get());
     _physics = std::make_unique<PhysicsWorld>(*this);
     _microphone = std::make_unique<Microphone>(*this);
+    _mixer = std::make_unique<AudioMixer>();
     RegisterEngineComponents(*_components);
     _scenes = std::make_unique<SceneManager>(*this);
     _content = std::make_unique<ContentLoader>(*this, options.ContentRoot);
@@ -84,6 +86,8 @@ void Engine::BindEngineServices() {
     app.Bind<Preferences>().FromInstance(*_preferences);
     app.Bind<Random>().FromInstance(*_random);
     app.Bind<TweenManager>().FromInstance(*_tweens);
+    app.Bind<Microphone>().FromInstance(*_microphone);
+    app.Bind<AudioMixer>().FromInstance(*_mixer);
 }
 
 void Engine::AddAppInstaller(std::unique_ptr<IInstaller> installer) {

@@ -6,12 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Cursor.h"
 #include "engine/Event.h"
 #include "engine/Time.h"
 
 namespace hush::engine {
 
 class AnimationSystem;
+class AudioMixer;
 class AudioSystem;
 class ComponentRegistry;
 class ContentLoader;
@@ -74,6 +76,8 @@ public:
     [[nodiscard]] AudioSystem& Audio() const { return *_audio; }
     [[nodiscard]] Gui& GetGui() const { return *_gui; }
     [[nodiscard]] Microphone& GetMicrophone() const { return *_microphone; }
+    [[nodiscard]] AudioMixer& Mixer() const { return *_mixer; }
+    [[nodiscard]] Cursor& GetCursor() { return _cursor; }
     // The active scene, or null before the first load.
     [[nodiscard]] Scene* ActiveScene() const;
 
@@ -119,6 +123,8 @@ private:
     std::unique_ptr<AudioSystem> _audio;
     std::unique_ptr<Gui> _gui;
     std::unique_ptr<Microphone> _microphone;
+    std::unique_ptr<AudioMixer> _mixer;
+    Cursor _cursor;
     std::vector<std::unique_ptr<IInstaller>> _appInstallers;
     std::unique_ptr<Container> _appContainer;
     bool _appContainerStarted = false;

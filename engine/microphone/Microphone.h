@@ -1,23 +1,74 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/microphone/CaptureClip.h"
+#include "engine/microphone/IMicrophoneBackend.h"
+
 namespace hush::engine {
 
 class Engine;
 
-// The engine's microphone: recording devices, captures into looping clips, the capture position. The loop calls
-// Advance at the start of every physics step, before the components' physics-step hooks, so that backends paced
-// by game time (a file, a synthetic signal) deliver the step's samples first.
+// The engine's microphone: recording devices, recordings into capture clips, the capture position. The loop calls
+// Advance at the start of every physics step, before the components' physics-step hooks: every recording is
+// pulled there (the samples of the coming step from a backend paced by game time, everything that arrived from a
+// real device), so clips and positions change only at that point and read the same all through a step.
+// A device name of "" means the first device of Devices(). One recording per device. Main thread only.
 class Microphone {
 public:
+    static constexpr int LongestRecordingSeconds = 3600;
+    static constexpr int HighestFrequency = 192'000;
+
+    // Starts without any recording device (the "none" backend) until SetBackend.
     explicit Microphone(Engine& engine);
     ~Microphone();
     Microphone(const Microphone&) = delete;
     Microphone& operator=(const Microphone&) = delete;
 
+    // Ends every recording, then uses `backend` (null: no device).
+    void SetBackend(std::unique_ptr<IMicrophoneBackend> backend);
+    [[nodiscard]] IMicrophoneBackend& Backend() const { return *_backend; }
+
+    // The recording devices' names; the reference stays valid until SetBackend or RefreshDevices.
+    [[nodiscard]] const std::vector<std::string>& Devices() const { return _backend->Devices(); }
+    // Reads the device list again; for the app to call when SDL reports a recording device added or removed.
+    void RefreshDevices() { _backend->RefreshDevices(); }
+
+    // Records `device` into a new clip of lengthSeconds × frequency mono samples (looping: the recording wraps
+    // round to sample 0; otherwise it ends when the clip is full). A device that already records is stopped and
+    // started again. Returns null, with a warning, for a device that is not listed or a length (1 … 3600 s) or
+    // frequency (1 … 192,000 Hz) out of range. Throws MicrophoneError when the device refuses to open.
+    [[nodiscard]] std::shared_ptr<CaptureClip> Start(std::string_view device, bool loop, int lengthSeconds,
+                                                     int frequency);
+    // Where the next sample of the device's recording will be written in its clip, wrapping with the loop; 0 when
+    // the device is not recording (never started, ended, full, or lost), and until its first samples arrive.
+    [[nodiscard]] int GetPosition(std::string_view device) const;
+    [[nodiscard]] bool IsRecording(std::string_view device) const;
+    // Stops the device's recording; its clip keeps the samples. Nothing happens when it is not recording.
+    void End(std::string_view device);
+
+    // The start of every physics step, with the step's duration. A recording whose device is gone ends with a
+    // warning; a one-shot recording whose clip is full ends. Makes no allocation while recordings go on.
     void Advance(float seconds);
 
 private:
+    struct Recording {
+        std::string Device;
+        std::shared_ptr<CaptureClip> Clip;
+        std::unique_ptr<ICaptureStream> Stream;
+    };
+
+    [[nodiscard]] std::string_view Resolve(std::string_view device) const;
+    [[nodiscard]] const Recording* Find(std::string_view device) const;
+    void EndAll();
+
     Engine& _engine;
+    std::unique_ptr<IMicrophoneBackend> _backend;
+    // After the backend, so that recordings end before the backend that opened them goes.
+    std::vector<Recording> _recordings;
 };
 
 }  // namespace hush::engine

@@ -1,0 +1,29 @@
+#include "engine/microphone/MicrophoneBackends.h"
+
+#include <filesystem>
+#include <string>
+
+#include "engine/microphone/FileMicrophone.h"
+#include "engine/microphone/SdlMicrophone.h"
+#include "engine/microphone/SynthMicrophone.h"
+
+namespace hush::engine {
+
+std::unique_ptr<IMicrophoneBackend> MakeMicrophoneBackend(std::string_view choice, DebugLog& log) {
+    constexpr std::string_view filePrefix = "file:";
+    constexpr std::string_view synthPrefix = "synth:";
+    if (choice == "none") return std::make_unique<NullMicrophoneBackend>();
+    if (choice == "default") return std::make_unique<SdlMicrophoneBackend>(log);
+    if (choice.starts_with(filePrefix)) {
+        const std::string_view path = choice.substr(filePrefix.size());
+        if (path.empty()) throw MicrophoneError("microphone 'file:': no path after 'file:'");
+        return FileMicrophoneBackend::FromFile(std::filesystem::path(path));
+    }
+    if (choice.starts_with(synthPrefix)) {
+        return std::make_unique<SynthMicrophoneBackend>(ParseSynthScript(choice.substr(synthPrefix.size())));
+    }
+    throw MicrophoneError("unknown microphone '" + std::string(choice) +
+                          "' (expected default, none, file:PATH or synth:AMP@T,AMP@T,...)");
+}
+
+}  // namespace hush::engine

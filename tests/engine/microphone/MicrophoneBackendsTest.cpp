@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/DebugLog.h"
+#include "engine/microphone/MicrophoneBackends.h"
+#include "engine/microphone/SynthMicrophone.h"
+#include "tests/engine/microphone/MicrophoneTestSupport.h"
+
+namespace hush::engine {
+namespace {
+
+using testing::WavLayout;
+
+struct BadChoice {
+    std::string Choice;
+    std::string Message;
+};
+
+TEST(MicrophoneBackends, BadValuesAreRefusedWithAMessageThatSaysWhatIsAccepted) {
+    const std::string expected =
+        " (expected AMP@T,AMP@T,... with 0 <= AMP <= 1 and times T >= 0 in seconds, not decreasing)";
+    const BadChoice cases[] = {
+        {"", "unknown microphone '' (expected default, none, file:PATH or synth:AMP@T,AMP@T,...)"},
+        {"DEFAULT", "unknown microphone 'DEFAULT' (expected default, none, file:PATH or synth:AMP@T,AMP@T,...)"},
+        {"mic:0.5", "unknown microphone 'mic:0.5' (expected default, none, file:PATH or synth:AMP@T,AMP@T,...)"},
+        {"file:", "microphone 'file:': no path after 'file:'"},
+        {"synth:", "microphone 'synth:': no segment given" + expected},
+        {"synth:0.5", "microphone 'synth:0.5': segment '0.5' is not AMP@T" + expected},
+        {"synth:x@1", "microphone 'synth:x@1': segment 'x@1': the amplitude is not a number from 0 to 1" + expected},
+        {"synth:1.5@0",
+         "microphone 'synth:1.5@0': segment '1.5@0': the amplitude is not a number from 0 to 1" + expected},
+        {"synth:-0.1@0",
+         "microphone 'synth:-0.1@0': segment '-0.1@0': the amplitude is not a number from 0 to 1" + expected},
+        {"synth:nan@0",
+         "microphone 'synth:nan@0': segment 'nan@0': the amplitude is not a number from 0 to 1" + expected},
+        {"synth:0.5@",
+         "microphone 'synth:0.5@': segment '0.5@': the time is not a number of seconds from 0 on" + expected},
+        {"synth:0.5@-1",
+         "microphone 'synth:0.5@-1': segment '0.5@-1': the time is not a number of seconds from 0 on" + expected},
+        {"synth:0.5@inf",
+         "microphone 'synth:0.5@inf': segment '0.5@inf': the time is not a number of seconds from 0 on" + expected},
+        {"synth:0.5@1s",
+         "microphone 'synth:0.5@1s': segment '0.5@1s': the time is not a number of seconds from 0 on" + expected},
+        {"synth:0.5@2,0.4@1",
+         "microphone 'synth:0.5@2,0.4@1': segment '0.4@1' starts before the segment ahead of it" + expected},
+        {"synth:0.5@1,", "microphone 'synth:0.5@1,': segment '' is not AMP@T" + expected},
+        {"synth: 0.5@1",
+         "microphone 'synth: 0.5@1': segment ' 0.5@1': the amplitude is not a number from 0 to 1" + expected},
+    };
+    DebugLog log;
+    for (const BadChoice& bad : cases) {
+        SCOPED_TRACE(bad.Choice);
+        try {
+            (void)MakeMicrophoneBackend(bad.Choice, log);
+            ADD_FAILURE() << "accepted";
+        } catch (const MicrophoneError& error) {
+            EXPECT_EQ(error.what(), bad.Message);
+        }
+    }
+}
+
+TEST(MicrophoneBackends, GoodScriptsReadAsTheirSegments) {
+    EXPECT_EQ(ParseSynthScript("0.4@0,0.6@20"), (std::vector<SynthSegment>{{0.4f, 0.0}, {0.6f, 20.0}}));
+    EXPECT_EQ(ParseSynthScript("0@0,1@1.5,0.25@1.5"), (std::vector<SynthSegment>{{0.f, 0.0}, {1.f, 1.5}, {0.25f, 1.5}}))
+        << "equal times are allowed; the later segment wins";
+    EXPECT_EQ(ParseSynthScript("1e-1@2.5e1"), (std::vector<SynthSegment>{{0.1f, 25.0}}));
+}
+
+TEST(MicrophoneBackends, EachKindListsItsDevice) {
+    const auto folder = testing::MicrophoneTestFolder();
+    const auto wav = folder / "ok.wav";
+    testing::WriteBytes(wav, testing::WavBytes({}, testing::Pcm16Data({1, 2, 3})));
+    DebugLog log;
+    EXPECT_TRUE(MakeMicrophoneBackend("none", log)->Devices().empty());
+    EXPECT_EQ(MakeMicrophoneBackend("synth:0.5@0", log)->Devices(), std::vector<std::string>{"Synthetic microphone"});
+    EXPECT_EQ(MakeMicrophoneBackend("file:" + wav.string(), log)->Devices(),
+              std::vector<std::string>{"File microphone"});
+}
+
+struct BadFile {
+    const char* Name;
+    std::vector<unsigned char> Bytes;
+    std::string Reason;
+};
+
+std::vector<unsigned char> Truncated(std::vector<unsigned char> bytes, std::size_t drop) {
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+}
+
+TEST(MicrophoneBackends, FilesThatAreNotAWavWeReadAreRefusedBeforeTheGameStarts) {
+    const auto pcm = testing::Pcm16Data({1, 2, 3, 4});
+    std::vector<unsigned char> noFormat = {'R', 'I', 'F', 'F', 12,  0,   0, 0, 'W', 'A',
+                                           'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
+    std::vector<unsigned char> noData = testing::WavBytes({}, {});
+    noData.resize(12 + 8 + 16);  // header and the format chunk only
+    const BadFile cases[] = {
+        {"empty.wav", {}, "it is not a WAV file (no RIFF/WAVE header)"},
+        {"text.wav",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'},
+         "it is not a WAV file (no RIFF/WAVE header)"},
+        {"avi.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, "it is not a WAV file (no RIFF/WAVE header)"},
+        {"noformat.wav", noFormat, "it has no 'fmt ' chunk"},
+        {"nodata.wav", noData, "it has no 'data' chunk"},
+        {"cut.wav", Truncated(testing::WavBytes({}, pcm), 3), "the 'data' chunk is cut short"},
+        {"pcm8.wav", testing::WavBytes({.FormatTag = 1, .Bits = 8}, pcm),
+         "its samples are 8-bit PCM; 16-bit PCM and 32-bit float are read"},
+        {"pcm24.wav", testing::WavBytes({.FormatTag = 1, .Bits = 24}, pcm),
+         "its samples are 24-bit PCM; 16-bit PCM and 32-bit float are read"},
+        {"double.wav", testing::WavBytes({.FormatTag = 3, .Bits = 64}, pcm),
+         "its samples are 64-bit float; 16-bit PCM and 32-bit float are read"},
+        {"alaw.wav", testing::WavBytes({.FormatTag = 6, .Bits = 8}, pcm),
+         "its samples are format tag 6; 16-bit PCM and 32-bit float are read"},
+        {"silent.wav", testing::WavBytes({.Channels = 0}, pcm), "the file has no channel"},
+        {"norate.wav", testing::WavBytes({.Frequency = 0}, pcm), "the sample rate 0 Hz is out of range"},
+    };
+    const auto folder = testing::MicrophoneTestFolder();
+    const std::string hint = " (expected a WAV file of 16-bit PCM or 32-bit float samples)";
+    DebugLog log;
+    auto refused = [&](const std::filesystem::path& path, const std::string& reason) {
+        SCOPED_TRACE(path.string());
+        try {
+            (void)MakeMicrophoneBackend("file:" + path.string(), log);
+            ADD_FAILURE() << "accepted";
+        } catch (const MicrophoneError& error) {
+            EXPECT_EQ(error.what(), "microphone 'file:" + path.string() + "': " + reason + hint);
+        }
+    };
+    for (const BadFile& bad : cases) {
+        testing::WriteBytes(folder / bad.Name, bad.Bytes);
+        refused(folder / bad.Name, bad.Reason);
+    }
+    refused(folder / "missing.wav", "the file does not exist");
+    refused(folder, "it is a folder, not a file");
+}
+
+}  // namespace
+}  // namespace hush::engine
