@@ -17,6 +17,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
+#include "engine/microphone/Microphone.h"
+#include "engine/microphone/MicrophoneBackends.h"
 #include "platform/PlatformInstaller.h"
 #include "platform/android/PermissionMode.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
@@ -107,6 +109,16 @@ int RunApp(const AppOptions& options) {
     engineOptions.ContentRoot = options.ContentRoot;
     engine::Engine engine(engineOptions);
     running = &engine;
+    // The microphone is chosen before anything can record: a bad --mic stops the run before the game starts.
+    try {
+        const std::string microphone = !options.Microphone.empty() ? options.Microphone
+                                       : options.Headless          ? "none"
+                                                                   : "default";
+        engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, engine.Log()));
+    } catch (const std::exception& error) {
+        std::cerr << "hush: --mic " << options.Microphone << ": " << error.what() << '\n';
+        return ExitSetupError;
+    }
     engine.Log().AddSink(console);
     if (logFile) engine.Log().AddSink(logFileSink);
     if (events) engine.Log().AddSink(*events);

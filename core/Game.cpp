@@ -12,6 +12,7 @@
 namespace hush {
 
 void Game::Register(engine::ComponentType& type) {
+    type.Field("_useHeadphonesPopup", &Game::_useHeadphonesPopup);
     // What the scene's buttons may call.
     type.Method("RestartGame", &Game::RestartGame);
     type.Method("RestartGameWithSetting", &Game::RestartGameWithSetting);
@@ -19,6 +20,10 @@ void Game::Register(engine::ComponentType& type) {
     type.Observable<Game>("IsPause", [](const Game& game) { return game._pause && game._pause->IsPause(); });
     type.Observable<Game>("IsLose", [](const Game& game) { return game._loseHandler && game._loseHandler->IsLose(); });
     type.Observable<Game>("Mortals", [](const Game& game) { return game._dieEntities.size(); });
+}
+
+void Game::Awake() {
+    if (UseHeadphonesPopup* popup = _useHeadphonesPopup.Get()) popup->Show();
 }
 
 void Game::Initialize(Pause& pause, Player& player, LoseHandler& loseHandler, IAnalyticService& analyticService) {

@@ -10,6 +10,8 @@
 #include "engine/Component.h"
 #include "engine/Container.h"
 #include "engine/Event.h"
+#include "audio_input/UseHeadphonesPopup.h"
+#include "engine/Handle.h"
 #include "player/Player.h"
 #include "services/IAnalyticService.h"
 
@@ -25,6 +27,8 @@ class Game final : public engine::Component, public IPauseProvider, public IGame
 public:
     using Interfaces = engine::Implements<IPauseProvider, IGameHandler, IRestartGame>;
     static void Register(engine::ComponentType& type);
+
+    engine::Handle<UseHeadphonesPopup> _useHeadphonesPopup;
 
     // The player is kept as the scene's mortal.
     void Initialize(Pause& pause, Player& player, LoseHandler& loseHandler, IAnalyticService& analyticService);
@@ -42,6 +46,8 @@ public:
     void PauseGame() override;
     void UnPauseGame() override;
     [[nodiscard]] bool IsPause() const override;
+
+    void Awake() override;
 
 private:
     Pause* _pause = nullptr;

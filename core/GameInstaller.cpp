@@ -6,13 +6,18 @@
 #include "core/Pause.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Container.h"
+#include "audio_input/MicrophoneLoudnessHandler.h"
+#include "audio_input/MicrophoneLoudnessInfo.h"
 #include "player/Player.h"
+#include "screens/SettingWindow.h"
 #include "engine/DebugLog.h"
 
 namespace hush {
 
 void GameInstaller::Register(engine::ComponentType& type) {
+    type.Field("_settingWindow", &GameInstaller::_settingWindow);
     type.Field("_game", &GameInstaller::_game);
+    type.Field("_microphoneHandler", &GameInstaller::_microphoneHandler);
     type.Field("_player", &GameInstaller::_player);
     type.Field("_factoryGameEntity", &GameInstaller::_factoryGameEntity);
 }
@@ -23,10 +28,13 @@ void GameInstaller::InstallBindings(engine::Container& container) { CreateBinds(
 void GameInstaller::CreateBinds(engine::Container& container) {
     BindPause(container);
     BindGame(container);
+    BindMicrophoneInfo(container);
+    BindMicrophoneHandler(container);
     BindPlayer(container);
     BindLoseHandler(container);
     BindFactoryEntity(container);
     BindFactoryWindow(container);
+    BindSettingWindow(container);
 }
 
 void GameInstaller::BindPause(engine::Container& container) { container.Bind<Pause>().FromNew(); }
@@ -36,6 +44,16 @@ void GameInstaller::BindGame(engine::Container& container) {
         container.BindInterfacesTo<Game>().FromInstance(*game);
     } else {
         container.BindInterfacesTo<Game>().FromComponentInHierarchy();
+    }
+}
+
+void GameInstaller::BindMicrophoneInfo(engine::Container& container) {
+    container.Bind<MicrophoneLoudnessInfo>().FromNew();
+}
+
+void GameInstaller::BindMicrophoneHandler(engine::Container& container) {
+    if (MicrophoneLoudnessHandler* handler = _microphoneHandler.Get()) {
+        container.Bind<MicrophoneLoudnessHandler>().FromInstance(*handler);
     }
 }
 
@@ -55,5 +73,9 @@ void GameInstaller::BindFactoryEntity(engine::Container& container) {
 }
 
 void GameInstaller::BindFactoryWindow(engine::Container& container) { container.Bind<FactoryWindow>().FromNew(); }
+
+void GameInstaller::BindSettingWindow(engine::Container& container) {
+    if (SettingWindow* window = _settingWindow.Get()) container.Bind<SettingWindow>().FromInstance(*window);
+}
 
 }  // namespace hush

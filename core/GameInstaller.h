@@ -14,7 +14,9 @@ namespace hush {
 
 class FactoryGameEntity;
 class Game;
+class MicrophoneLoudnessHandler;
 class Player;
+class SettingWindow;
 
 // The composition root of the game scene: binds the scene's main components and the objects the container makes
 // for the scene, in a fixed order, into the scene's container (a child of the app-wide one).
@@ -26,6 +28,8 @@ public:
 
     // May be left empty: the first Game found in the scene, inactive objects included, is bound then.
     engine::Handle<Game> _game;
+    engine::Handle<SettingWindow> _settingWindow;
+    engine::Handle<MicrophoneLoudnessHandler> _microphoneHandler;
     engine::Handle<Player> _player;
     std::shared_ptr<FactoryGameEntity> _factoryGameEntity;
 
@@ -33,10 +37,13 @@ private:
     void CreateBinds(engine::Container& container);
     void BindPause(engine::Container& container);
     void BindGame(engine::Container& container);
+    void BindMicrophoneInfo(engine::Container& container);
+    void BindMicrophoneHandler(engine::Container& container);
     void BindPlayer(engine::Container& container);
     void BindLoseHandler(engine::Container& container);
     void BindFactoryEntity(engine::Container& container);
     void BindFactoryWindow(engine::Container& container);
+    void BindSettingWindow(engine::Container& container);
 };
 
 }  // namespace hush

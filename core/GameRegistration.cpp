@@ -2,6 +2,14 @@
 
 #include <memory>
 
+#include "audio_input/EchoCanceler.h"
+#include "audio_input/MicrophoneLoudnessHandler.h"
+#include "audio_input/MicrophoneLoudnessInfo.h"
+#include "audio_input/SensetiveMicro.h"
+#include "audio_input/SessionFlags.h"
+#include "audio_input/SliderMicrophone.h"
+#include "audio_input/UseHeadphonesPopup.h"
+#include "audio_input/UseMicrophonePopup.h"
 #include "core/BootWatchdog.h"
 #include "core/DebugOnly.h"
 #include "core/LaunchOptions.h"
@@ -18,6 +26,10 @@
 #include "player/Player.h"
 #include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
+#include "platform/android/IApplicationInfo.h"
+#include "platform/android/JavaBridge.h"
+#include "screens/Setting.h"
+#include "screens/SettingWindow.h"
 #include "services/Banner.h"
 
 namespace hush {
@@ -30,6 +42,9 @@ public:
     explicit SessionInstaller(const LaunchOptions& launch) : _launch(launch) {}
     void InstallBindings(engine::Container& container) override {
         container.Bind<LaunchOptions>().FromInstance(_launch);
+        container.Bind<MicrophoneSessionFlags>().FromNew();
+        container.Bind<HeadphonesSessionFlag>().FromNew();
+        container.Bind<EchoCanceler>().FromNew();
     }
 
 private:
@@ -48,6 +63,13 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<Game>("Game");
     registry.Register<Banner>("Banner");
     RegisterPlayerComponents(registry);
+    registry.Register<MicrophoneLoudnessHandler>("MicrophoneLoudnessHandler");
+    registry.Register<SliderMicrophone>("SliderMicrophone");
+    registry.Register<SensetiveMicro>("SensetiveMicro");
+    registry.Register<UseMicrophonePopup>("UseMicrophonePopup");
+    registry.Register<UseHeadphonesPopup>("UseHeadphonesPopup");
+    registry.Register<SettingWindow>("SettingWindow");
+    registry.Register<Setting>("Setting");
     registry.RegisterAsset<FactoryGameEntity>("FactoryGameEntity");
     registry.RegisterAsset<FactoryWindow>("FactoryWindow");
 

@@ -133,7 +133,8 @@ TEST(LoseHandler, MortalsDieOncePerLossInListOrder) {
     engine::Engine engine;
     engine::Scene scene(engine, "Game", &engine.AppContainer());
     Game& hub = scene.CreateObject("Game").AddComponent<Game>();
-    LoseHandler handler(hub, hub);
+    auto& microphone = scene.CreateObject("Microphone").AddComponent<MicrophoneLoudnessHandler>();
+    LoseHandler handler(microphone, hub, hub);
 
     handler.LoseGame(mortals);
     handler.LoseGame(mortals);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,10 +9,12 @@
 #include <vector>
 
 #include "engine/Container.h"
+#include "engine/Engine.h"
 #include "engine/IInstaller.h"
 #include "engine/Task.h"
 #include "platform/ads/IAdsSdk.h"
 #include "platform/analytics/IAnalyticsSdk.h"
+#include "platform/android/DesktopAndroid.h"
 #include "platform/joystick/DesktopStick.h"
 #include "platform/joystick/OnScreenJoystick.h"
 
@@ -107,9 +110,17 @@ public:
         container.Bind<platform::IAdsSdk>().FromInstance(_ads);
         container.Bind<platform::OnScreenJoystick>().FromNew().NonLazy();
         container.BindInterfacesTo<platform::DesktopStick>().FromNew();
+        // The desktop's Android stand-ins, with the microphone permission as the test sets it.
+        _android = std::make_unique<platform::DesktopAndroid>(container.Resolve<engine::Engine>(), Android,
+                                                              std::filesystem::path());
+        _android->InstallBindings(container);
     }
 
+    platform::AndroidOptions Android{};
+    [[nodiscard]] platform::DesktopAndroid& AndroidStandIns() const { return *_android; }
+
 private:
+    std::unique_ptr<platform::DesktopAndroid> _android;
     FakeAnalyticsSdk& _analytics;
     FakeAdsSdk& _ads;
 };

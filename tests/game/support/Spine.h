@@ -10,6 +10,7 @@
 #include "core/Game.h"
 #include "core/GameInstaller.h"
 #include "core/GameRegistration.h"
+#include "audio_input/MicrophoneLoudnessHandler.h"
 #include "core/IDie.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -28,6 +29,9 @@ namespace hush::testing {
 
 // A player with a body and nothing else, bound by `installer`: what a game scene needs at the least.
 inline Player& AddBarePlayer(engine::Scene& scene, GameInstaller& installer) {
+    // The loudness handler comes with it: the lose handler keeps one.
+    installer._microphoneHandler =
+        scene.CreateObject("MicrophoneLoudnessHandler").AddComponent<MicrophoneLoudnessHandler>().HandleAs<MicrophoneLoudnessHandler>();
     engine::SceneObject& body = scene.CreateObject("Player");
     body.AddComponent<engine::RigidBody>().SetUseGravity(false);
     body.AddComponent<engine::CapsuleCollider>();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "audio_input/MicrophoneLoudnessInfo.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace hush::engine {
+class ComponentType;
+}
+
+namespace hush {
+
+// The scene's loudness sampler: reads the raw loudness on every physics step, paused or not, scales it by the
+// player's sensitivity, gates small values and publishes the result in meter units.
+class MicrophoneLoudnessHandler final : public engine::Component {
+public:
+    static constexpr const char* SensetivityMicroKey = "sensetivity_micro";
+    static constexpr float DefaultSensitivity = 10.f;
+    static void Register(engine::ComponentType& type);
+
+    // Full scale of the meter; stored with the scene, not shown in its editor.
+    float MaxValueView = 10.f;
+    // Where the limit marker stands; the red warning starts 1.5 below it.
+    float LoseValue = 7.5f;
+
+    engine::Event<float> OnChangeLoudness;
+
+    void Initialize(MicrophoneLoudnessInfo& microphoneLoudnessInfo);
+
+    void StartMicrophone();
+    [[nodiscard]] float GetSensitivity() const;
+    void ChangeSensitivity(float value);
+    void SaveSensitivity(float value);
+    [[nodiscard]] float GetSaveSensitivity() const;
+
+    [[nodiscard]] MicrophoneLoudnessInfo* Info() const { return _microphoneLoudnessInfo; }
+
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    MicrophoneLoudnessInfo* _microphoneLoudnessInfo = nullptr;
+    float _sensitivity = DefaultSensitivity;
+    float _delay = 0.f;
+    float _fixedTime = 0.f;
+    float _minLoudness = 0.25f;
+    float _lastValue = 0.f;
+};
+
+}  // namespace hush

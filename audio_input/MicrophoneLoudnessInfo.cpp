@@ -1,0 +1,107 @@
+#include "audio_input/MicrophoneLoudnessInfo.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/DebugLog.h"
+#include "engine/microphone/CaptureClip.h"
+#include "engine/microphone/Microphone.h"
+#include "platform/android/AndroidNames.h"
+#include "platform/android/IApplicationInfo.h"
+#include "platform/android/IPermissions.h"
+#include "platform/android/JavaBridge.h"
+
+namespace hush {
+
+MicrophoneLoudnessInfo::MicrophoneLoudnessInfo(engine::Microphone& microphone, platform::IPermissions& permissions,
+                                               platform::IJavaVm& javaVm, platform::IApplicationInfo& application,
+                                               MicrophoneSessionFlags& session, engine::DebugLog& log)
+    : _microphone(microphone),
+      _permissions(permissions),
+      _javaVm(javaVm),
+      _application(application),
+      _session(session),
+      _log(log) {}
+
+bool MicrophoneLoudnessInfo::CanUseMicrophone() const {
+    return _permissions.HasUserAuthorizedPermission(platform::RecordAudioPermission);
+}
+
+void MicrophoneLoudnessInfo::TryStartMicrophone() {
+    if (CanUseMicrophone()) {
+        MicrophoneToAudioClip();
+    } else if (_session.IsMicrophonePopupsShowing) {
+        // A button press leads here: a failing Android call is written to the log rather than taking the game
+        // down (its references are released by then).
+        try {
+            OpenDeviceSettings();
+        } catch (const platform::JavaBridgeError& error) {
+            _log.LogError(std::string("Opening the app's settings page failed: ") + error.what());
+        }
+    } else {
+        ShowMicrophonePermission();
+    }
+}
+
+void MicrophoneLoudnessInfo::ShowMicrophonePermission() {
+    _permissions.RequestUserPermission(platform::RecordAudioPermission);
+    _session.IsMicrophonePopupsShowing = true;
+}
+
+void MicrophoneLoudnessInfo::OpenDeviceSettings() {
+    // Each handle gives its reference back when the operation ends, by success or by a failure on its way out.
+    platform::JavaClass player(_javaVm, platform::EnginePlayerClass);
+    platform::JavaObject activity = player.GetStatic<platform::JavaObject>(platform::CurrentActivityField);
+    platform::JavaObject intent(_javaVm, platform::IntentClass, platform::ApplicationDetailsSettingsAction);
+    platform::JavaClass uriClass(_javaVm, platform::UriClass);
+    platform::JavaObject uri = uriClass.CallStatic<platform::JavaObject>(
+        "parse", std::string(platform::PackageUriScheme) + std::string(_application.PackageIdentifier()));
+    intent.Call<platform::JavaObject>("setData", uri);
+    activity.Call("startActivity", intent);
+}
+
+void MicrophoneLoudnessInfo::MicrophoneToAudioClip() {
+    const auto& devices = _microphone.Devices();
+    if (devices.empty()) {
+        _log.LogWarning("Microphone not found. Please check Editor permissions.");
+        return;
+    }
+    const std::string device = devices.front();
+    try {
+        if (_microphone.IsRecording(device)) _microphone.End(device);
+        _microphoneClip = _microphone.Start(device, true, ClipSeconds, SampleRate);
+        if (!_microphoneClip) _log.LogWarning("Failed to start microphone!");
+        if (CanUseMicrophone()) _session.IsMicrophoneActive = true;
+    } catch (const std::exception& error) {
+        _log.LogError(std::string("Microphone start failed: ") + error.what());
+        _microphoneClip.reset();
+        return;
+    }
+    _session.IsMicrophonePopupsShowing = true;
+}
+
+float MicrophoneLoudnessInfo::GetLoudnessFromMicrophone() {
+    if (!_microphoneClip) return 0.f;
+    const auto& devices = _microphone.Devices();
+    // The device list emptied under a held clip (the device went away): nothing to read.
+    if (devices.empty()) return 0.f;
+    return GetLoudnessFromAudioClip(_microphone.GetPosition(devices.front()), *_microphoneClip);
+}
+
+float MicrophoneLoudnessInfo::GetLoudnessFromAudioClip(int clipPos, const engine::CaptureClip& clip) {
+    const int start = clipPos - _sampleWindow;
+    if (start < 0) return 0.f;
+    clip.GetData(_window, start);
+    float sum = 0.f;
+    for (const float sample : _window) sum += std::fabs(sample);
+    return sum / static_cast<float>(_sampleWindow);
+}
+
+void MicrophoneLoudnessInfo::OnDestroy() {
+    if (!_microphoneClip) return;
+    const auto& devices = _microphone.Devices();
+    if (!devices.empty()) _microphone.End(devices.front());
+    _microphoneClip.reset();
+}
+
+}  // namespace hush

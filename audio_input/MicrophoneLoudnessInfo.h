@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "audio_input/SessionFlags.h"
+#include "engine/Container.h"
+#include "engine/DebugLog.h"
+#include "engine/microphone/Microphone.h"
+#include "platform/android/IApplicationInfo.h"
+#include "platform/android/IPermissions.h"
+#include "platform/android/JavaBridge.h"
+
+namespace hush {
+
+// The only code that talks to the microphone: the recording permission, the app's page in the system settings
+// when it was refused, the capture into a looping clip and the raw loudness of its latest samples. One per game
+// scene; what it must remember for the whole run lives in the app-wide MicrophoneSessionFlags.
+class MicrophoneLoudnessInfo {
+public:
+    static constexpr int SampleWindow = 64;
+    static constexpr int ClipSeconds = 5;
+    static constexpr int SampleRate = 44100;
+
+    using Inject = engine::Constructor<engine::Microphone&, platform::IPermissions&, platform::IJavaVm&,
+                                       platform::IApplicationInfo&, MicrophoneSessionFlags&, engine::DebugLog&>;
+    MicrophoneLoudnessInfo(engine::Microphone& microphone, platform::IPermissions& permissions,
+                           platform::IJavaVm& javaVm, platform::IApplicationInfo& application,
+                           MicrophoneSessionFlags& session, engine::DebugLog& log);
+
+    // Capture when the permission is granted; else the system's request the first time, the settings page after.
+    void TryStartMicrophone();
+    void MicrophoneToAudioClip();
+    [[nodiscard]] float GetLoudnessFromMicrophone();
+    // The mean absolute value of the window that ends just before `clipPos`; 0 while the window would wrap.
+    [[nodiscard]] float GetLoudnessFromAudioClip(int clipPos, const engine::CaptureClip& clip);
+    void ShowMicrophonePermission();
+    void OpenDeviceSettings();
+    // Stops the capture (called by the loudness handler when it goes; not an engine hook).
+    void OnDestroy();
+
+    // Asked of the platform on every read.
+    [[nodiscard]] bool CanUseMicrophone() const;
+    [[nodiscard]] bool IsMicrophoneActive() const { return _session.IsMicrophoneActive; }
+    void SetMicrophoneActive(bool active) { _session.IsMicrophoneActive = active; }
+    [[nodiscard]] bool IsCapturing() const { return _microphoneClip != nullptr; }
+
+private:
+    engine::Microphone& _microphone;
+    platform::IPermissions& _permissions;
+    platform::IJavaVm& _javaVm;
+    platform::IApplicationInfo& _application;
+    MicrophoneSessionFlags& _session;
+    engine::DebugLog& _log;
+    const int _sampleWindow = SampleWindow;
+    std::shared_ptr<engine::CaptureClip> _microphoneClip;
+    // Reused by every reading: a step's reading makes no allocation.
+    std::array<float, SampleWindow> _window{};
+};
+
+}  // namespace hush

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace hush {
+
+// What the microphone code remembers for the whole run of the app: false when the app starts, only ever set,
+// kept across reloads of the game scene. One app-wide instance.
+struct MicrophoneSessionFlags {
+    // The player has been through the permission step once: the request was shown, or a start went through.
+    bool IsMicrophonePopupsShowing = false;
+    // A capture start returned normally while the permission was granted.
+    bool IsMicrophoneActive = false;
+};
+
+// The headphones advice was closed once in this run of the app. One app-wide instance.
+struct HeadphonesSessionFlag {
+    bool WasShownInThisSession = false;
+};
+
+}  // namespace hush

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/IGameHandler.h"
+#include "core/IPauseProvider.h"
+#include "audio_input/MicrophoneLoudnessHandler.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+
+namespace hush::engine {
+class ComponentType;
+}
+
+namespace hush {
+
+// The on-screen loudness meter: shows each published value, turns red near the limit, and loses the game on a
+// value above the noise limit while the game is not paused.
+class SliderMicrophone final : public engine::Component {
+public:
+    static void Register(engine::ComponentType& type);
+
+    engine::Handle<engine::Image> _imageSlider;
+    engine::Handle<engine::Slider> _secondSlider;
+
+    void Initialize(MicrophoneLoudnessHandler& microphoneLoudnessHandler, IGameHandler& gameHandler,
+                    IPauseProvider& pauseProvider);
+    void SetSecondSlider();
+    void OnChangeLoudness(float value);
+    [[nodiscard]] bool IsPause() const { return _pauseProvider && _pauseProvider->IsPause(); }
+    void RedState();
+    void DefaultState();
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+private:
+    void StartColorTween(engine::Color target, float seconds);
+
+    engine::Slider* _slider = nullptr;
+    MicrophoneLoudnessHandler* _microphoneLoudnessHandler = nullptr;
+    float _valueLose = 5.f;
+    bool _subscribed = false;
+    IGameHandler* _gameHandler = nullptr;
+    IPauseProvider* _pauseProvider = nullptr;
+    engine::TweenHandle _tween;
+};
+
+}  // namespace hush

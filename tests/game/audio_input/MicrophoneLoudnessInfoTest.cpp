@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/microphone/CaptureClip.h"
+#include "platform/android/DesktopAndroid.h"
+#include "tests/game/support/GameContent.h"
+
+namespace hush {
+namespace {
+
+using testing::GameContent;
+
+TEST_F(GameContent, TheWindowEndsBeforeThePositionAndNeverWraps) {
+    Start();
+    engine::CaptureClip clip(MicrophoneLoudnessInfo::ClipSeconds * MicrophoneLoudnessInfo::SampleRate,
+                             MicrophoneLoudnessInfo::SampleRate, true);
+    std::vector<float> samples(200, 0.f);
+    for (int i = 0; i < 64; ++i) samples[i] = (i % 2 == 0) ? 0.5f : -0.5f;  // the first window: ±0.5
+    samples[64] = 1.f;                                                      // just after it
+    engine::CaptureWriter(clip).Write(samples);
+
+    const struct {
+        int Position;
+        float Expected;
+    } cases[] = {{0, 0.f}, {63, 0.f}, {64, 0.5f}, {65, (63 * 0.5f + 1.f) / 64.f}, {200, 0.f}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Position);
+        EXPECT_FLOAT_EQ(Info().GetLoudnessFromAudioClip(each.Position, clip), each.Expected);
+    }
+}
+
+TEST_F(GameContent, WithoutACaptureTheLoudnessIsZero) {
+    Start();  // no recording device
+    EXPECT_EQ(Count("Microphone not found. Please check Editor permissions."), 1);
+    EXPECT_FALSE(Info().IsCapturing());
+    EXPECT_FLOAT_EQ(Info().GetLoudnessFromMicrophone(), 0.f);
+}
+
+TEST_F(GameContent, TheHandlerStartsTheCaptureAndASecondStartRestartsIt) {
+    Start("synth:0.3@0");
+    ASSERT_TRUE(Info().IsCapturing()) << "the permission is granted: the handler's start captured";
+    EXPECT_TRUE(Info().IsMicrophoneActive());
+    Frames(5);
+    const std::string device = engine.GetMicrophone().Devices().front();
+    EXPECT_GT(engine.GetMicrophone().GetPosition(device), 64);
+    EXPECT_NEAR(Info().GetLoudnessFromMicrophone(), 0.3f, 1e-6f);
+
+    Info().MicrophoneToAudioClip();
+    EXPECT_EQ(engine.GetMicrophone().GetPosition(device), 0) << "stopped and started again";
+    EXPECT_FLOAT_EQ(Info().GetLoudnessFromMicrophone(), 0.f);
+}
+
+// The permission missing: the first try asks for it, every later one opens the app's settings page.
+class MissingPermission : public GameContent {
+protected:
+    void SetUp() override {
+        platformInstaller->Android.Permission = platform::PermissionMode::Prompt;
+        Start("synth:0.3@0");
+    }
+};
+
+TEST_F(MissingPermission, TheFirstTryAsksAndTheSecondOpensTheSettingsPage) {
+    EXPECT_FALSE(Info().CanUseMicrophone());
+    EXPECT_FALSE(Info().IsCapturing());
+    Info().TryStartMicrophone();
+    Frames(1);
+    EXPECT_TRUE(Shown("PermissionAllowButton"));
+    EXPECT_FALSE(Shown("AppSettingsPage"));
+
+    Info().TryStartMicrophone();
+    Frames(1);
+    EXPECT_TRUE(Shown("AppSettingsPage")) << "though the first request was never answered";
+    EXPECT_FALSE(Info().IsCapturing());
+}
+
+TEST_F(MissingPermission, ThePermissionStepIsRememberedAcrossARestart) {
+    Info().TryStartMicrophone();
+    Frames(1);
+    Click("PermissionDenyButton");
+    Frames(1);
+    TheGame().RestartGame(false);
+    Frames(2);
+    Info().TryStartMicrophone();
+    Frames(1);
+    EXPECT_TRUE(Shown("AppSettingsPage")) << "the new scene's info knows the request was shown once";
+}
+
+}  // namespace
+}  // namespace hush
