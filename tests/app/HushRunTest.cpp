@@ -89,7 +89,8 @@ TEST_F(HushRun, AScriptedRestartSendsRestartThenANewStart) {
         {"type": "Button", "OnClick": [{"target": "game", "component": "Game", "method": "RestartGame",
                                         "argument": false}]}]})"));
     std::ofstream(content / "scenes" / "game.json") << game.dump();
-    ASSERT_EQ(Run("--content " + content.string(), R"([{"at": 1, "click": "RestartButton"}, {"at": 1.5, "quit": true}])"), 0);
+    ASSERT_EQ(Run("--content " + content.string(), R"([{"at": 0.5, "click": "CompleteButton"}, {"at": 1, "click": "RestartButton"},
+                                                 {"at": 1.5, "quit": true}])"), 0);
     const auto lines = Lines();
     EXPECT_EQ(Only(lines, "analytics:"),
               (std::vector<std::string>{"analytics:start_game", "analytics:restart_game", "analytics:start_game"}));
@@ -107,6 +108,7 @@ TEST_F(HushRun, UnavailableAnalyticsStillLoadsTheGameAndSendsNothing) {
 
 TEST_F(HushRun, ThePlayerDucksIntoTheCrawlSpaceCannotStandThereAndStandsOutside) {
     ASSERT_EQ(Run("", R"([
+        {"at": 0.2, "click": "CompleteButton"},
         {"at": 0.5, "stick": [0, 1]},
         {"at": 1.0, "click": "DuckButton"},
         {"at": 1.2, "snapshot": "ducked"},
