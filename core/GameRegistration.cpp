@@ -28,7 +28,9 @@
 #include "engine/Engine.h"
 #include "platform/android/IApplicationInfo.h"
 #include "platform/android/JavaBridge.h"
+#include "engine/audio/AudioMixer.h"
 #include "screens/Setting.h"
+#include "screens/Settings.h"
 #include "screens/SettingWindow.h"
 #include "services/Banner.h"
 
@@ -70,6 +72,15 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<UseHeadphonesPopup>("UseHeadphonesPopup");
     registry.Register<SettingWindow>("SettingWindow");
     registry.Register<Setting>("Setting");
+    registry.Register<Settings>("Settings");
+
+    // The game's mix: the effects under the master, each with its volume exposed in decibels.
+    engine::AudioMixer& mixer = engine.Mixer();
+    if (!mixer.FindGroup("Effects")) {
+        mixer.AddGroup("Effects");
+        mixer.ExposeVolume(Settings::MasterVolumeParameter, "Master");
+        mixer.ExposeVolume(Settings::EffectsVolumeParameter, "Effects");
+    }
     registry.RegisterAsset<FactoryGameEntity>("FactoryGameEntity");
     registry.RegisterAsset<FactoryWindow>("FactoryWindow");
 
