@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace hush::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless run of the real binary with a script, read back through its snapshots and events.
+class Heart : public ::testing::Test {
+protected:
+    Heart() : _dir(fs::temp_directory_path() / ("hush-heart-" + std::to_string(::getpid()) + "-" + Name())) {
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    ~Heart() override { fs::remove_all(_dir); }
+
+    static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+    // Runs a script; `run` numbers the events file, so two runs share the data directory.
+    int Run(const std::string& arguments, const std::string& script, int run = 1) {
+        const fs::path scriptFile = _dir / ("script" + std::to_string(run) + ".json");
+        std::ofstream(scriptFile) << script;
+        const std::string command = std::string(HUSH_BINARY) + " --headless --data-dir " + (_dir / "data").string() +
+                                    " --events " + Events(run).string() + " --script " + scriptFile.string() + " " +
+                                    arguments + " 2>" + (_dir / "stderr.txt").string();
+        const int status = std::system(command.c_str());
+        _events = Read(run);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    [[nodiscard]] fs::path Events(int run) const { return _dir / ("events" + std::to_string(run) + ".jsonl"); }
+
+    [[nodiscard]] std::vector<nlohmann::json> Read(int run) const {
+        std::vector<nlohmann::json> events;
+        std::ifstream in(Events(run));
+        for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+
+    [[nodiscard]] int Analytics(const std::string& name) const {
+        return static_cast<int>(std::count_if(_events.begin(), _events.end(), [&](const nlohmann::json& event) {
+            return event.at("kind") == "analytics" && event.at("name") == name;
+        }));
+    }
+
+    // The snapshot `label`'s object at `path`.
+    [[nodiscard]] const nlohmann::json* Object(const std::string& label, const std::string& path) const {
+        for (const auto& event : _events) {
+            if (event.at("kind") != "snapshot" || event.at("label") != label) continue;
+            for (const auto& object : event.at("objects")) {
+                if (object.at("path") == path) return &object;
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] bool Shown(const std::string& label, const std::string& path) const {
+        const nlohmann::json* object = Object(label, path);
+        return object && object->at("activeInHierarchy").get<bool>();
+    }
+    // A field or observable of the first component of `type` on the object.
+    [[nodiscard]] nlohmann::json State(const std::string& label, const std::string& path, const std::string& type,
+                                       const std::string& key) const {
+        const nlohmann::json* object = Object(label, path);
+        if (!object) return nullptr;
+        for (const auto& component : object->at("components")) {
+            if (component.at("type") != type) continue;
+            if (component.at("observables").contains(key)) return component.at("observables").at(key);
+            if (component.at("fields").contains(key)) return component.at("fields").at(key);
+        }
+        return nullptr;
+    }
+
+    fs::path _dir;
+    std::vector<nlohmann::json> _events;
+};
+
+TEST_F(Heart, WalkingAtFourUnitsLosesNothingAndSixLosesOnceAndKillsOnce) {
+    ASSERT_EQ(Run("--mic synth:0.4@0,0.6@2", R"([
+        {"at": 0.4, "snapshot": "opened"},
+        {"at": 0.5, "click": "CompleteButton"},
+        {"at": 0.6, "stick": [0, 1]},
+        {"at": 1.8, "snapshot": "four units"},
+        {"at": 3, "snapshot": "six units"},
+        {"at": 3, "quit": true}])"),
+              0);
+    EXPECT_TRUE(Shown("opened", "SettingsWindow/SettingsPanel")) << "the first start opens the window";
+    EXPECT_EQ(State("opened", "Game", "Game", "IsPause"), true);
+    EXPECT_EQ(State("four units", "Player", "Player", "_isMovement"), true);
+    EXPECT_NEAR(State("four units", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Loudness").get<float>(),
+                4.f, 1e-4f);
+    EXPECT_EQ(State("four units", "Game", "Game", "IsPause"), false);
+    EXPECT_EQ(Analytics("lose_game"), 1) << "a cry over many steps loses once";
+    EXPECT_EQ(State("six units", "Player", "Player", "IsDead"), true);
+    EXPECT_EQ(State("six units", "Game", "Game", "IsLose"), true);
+    EXPECT_EQ(State("six units", "LoudnessMeter", "SliderMicrophone", "Red"), false) << "6 is not above 7.5 − 1.5";
+}
+
+TEST_F(Heart, APromptedPermissionAllowedStartsTheCaptureAtTheNextComplete) {
+    ASSERT_EQ(Run("--permission prompt --mic synth:0.2@0", R"([
+        {"at": 0.5, "click": "CompleteButton"},
+        {"at": 0.7, "snapshot": "popup"},
+        {"at": 0.8, "click": "MicrophonePopupOkButton"},
+        {"at": 1.0, "snapshot": "dialog"},
+        {"at": 1.1, "click": "PermissionAllowButton"},
+        {"at": 1.3, "snapshot": "allowed"},
+        {"at": 1.4, "click": "CompleteButton"},
+        {"at": 2.0, "snapshot": "playing"},
+        {"at": 2.0, "quit": true}])"),
+              0);
+    EXPECT_TRUE(Shown("popup", "MicrophonePopup"));
+    EXPECT_TRUE(Shown("dialog", "PermissionDialog"));
+    EXPECT_FALSE(Shown("dialog", "MicrophonePopup"));
+    EXPECT_EQ(State("allowed", "Game", "Game", "IsPause"), true);
+    EXPECT_EQ(State("allowed", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Loudness"), 0.f);
+    EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false);
+    EXPECT_FALSE(Shown("playing", "SettingsWindow/SettingsPanel"));
+    EXPECT_NEAR(State("playing", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Loudness").get<float>(),
+                2.f, 1e-4f)
+        << "the capture runs";
+}
+
+TEST_F(Heart, ADeniedPermissionLeadsToTheSettingsPageWhereItCanBeAllowed) {
+    ASSERT_EQ(Run("--permission prompt --mic synth:0.2@0", R"([
+        {"at": 0.5, "click": "CompleteButton"},
+        {"at": 0.8, "click": "MicrophonePopupOkButton"},
+        {"at": 1.1, "click": "PermissionDenyButton"},
+        {"at": 1.4, "click": "CompleteButton"},
+        {"at": 1.6, "click": "MicrophonePopupOkButton"},
+        {"at": 1.9, "snapshot": "page"},
+        {"at": 2.0, "click": "AppSettingsAllowButton"},
+        {"at": 2.3, "click": "CompleteButton"},
+        {"at": 2.8, "snapshot": "playing"},
+        {"at": 2.8, "quit": true}])"),
+              0);
+    EXPECT_TRUE(Shown("page", "AppSettingsPage"));
+    EXPECT_EQ(State("page", "Game", "Game", "IsPause"), true);
+    EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false);
+    EXPECT_NEAR(State("playing", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Loudness").get<float>(),
+                2.f, 1e-4f);
+}
+
+TEST_F(Heart, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSensitivity) {
+    ASSERT_EQ(Run("--mic synth:0.2@0", R"([
+        {"at": 0.5, "slider": "SensitivitySlider", "value": 20},
+        {"at": 0.6, "click": "HeadphonesPopupOkButton"},
+        {"at": 0.7, "click": "CompleteButton"},
+        {"at": 1.0, "quit": true}])"),
+              0);
+    ASSERT_EQ(Run("--mic synth:0.2@0", R"([
+        {"at": 0.5, "snapshot": "second start"},
+        {"at": 0.6, "click": "SettingsButton"},
+        {"at": 0.8, "snapshot": "opened"},
+        {"at": 0.9, "click": "CompleteButton"},
+        {"at": 1.2, "snapshot": "playing"},
+        {"at": 1.2, "quit": true}])",
+                  2),
+              0);
+    EXPECT_FALSE(Shown("second start", "SettingsWindow/SettingsPanel"));
+    EXPECT_EQ(State("second start", "Game", "Game", "IsPause"), true);
+    EXPECT_TRUE(Shown("second start", "HeadphonesPopup")) << "a new run shows the advice again";
+    EXPECT_NEAR(State("second start", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Sensitivity")
+                    .get<float>(),
+                20.f, 1e-4f);
+    EXPECT_TRUE(Shown("opened", "SettingsWindow/SettingsPanel"));
+    EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false);
+}
+
+TEST_F(Heart, AMissingMicrophoneFileStopsTheRunBeforeTheGame) {
+    EXPECT_EQ(Run("--mic file:/nonexistent/cry.wav", "[]"), 1);
+    EXPECT_TRUE(_events.empty() || std::none_of(_events.begin(), _events.end(), [](const nlohmann::json& event) {
+        return event.at("kind") == "scene";
+    }));
+}
+
+}  // namespace
+}  // namespace hush::app
