@@ -1,6 +1,9 @@
 #include "app/App.h"
 
+#include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <thread>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -124,7 +127,7 @@ int RunApp(const AppOptions& options) {
     if (events) engine.Log().AddSink(*events);
 
     if (!options.Headless) {
-        std::cerr << "hush: there is no window yet; running headless with a fixed frame time\n";
+        std::cerr << "hush: there is no window yet; running without one, in real time\n";
     }
 
     engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(options), options.DataDirectory));
@@ -171,11 +174,19 @@ int RunApp(const AppOptions& options) {
     const auto timeLeft = [&] {
         return engine.GetTime().UnscaledTimeSinceStart() + options.FrameDeltaTime / 2.0 < seconds;
     };
+    // Without --headless the frames keep pace with the clock, as a window's would: real devices (the microphone)
+    // deliver in real time. A headless run goes as fast as it can.
+    const auto started = std::chrono::steady_clock::now();
+    std::int64_t frames = 0;
     while (timeLeft()) {
         if (runner) {
             runner->RunDue();
             if (runner->Error()) return ExitScriptError;
         }
+        if (!options.Headless) {
+            std::this_thread::sleep_until(started + std::chrono::duration<double>(frames * double(options.FrameDeltaTime)));
+        }
+        ++frames;
         engine.Frame(options.FrameDeltaTime);
         if (runner && (runner->QuitRequested() || (!options.Seconds && runner->Finished()))) break;
     }

@@ -176,6 +176,36 @@ TEST_F(Heart, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSensitivity) {
     EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false);
 }
 
+TEST_F(Heart, TheRealCapturePathLosesTheGameOnALoudVoice) {
+    // SDL's disk audio driver feeds a file to the real capture path: a second of silence, then a cry at ±0.8.
+    const int rate = 44100;
+    std::vector<float> voice(rate, 0.f);
+    for (int i = 0; i < rate * 4; ++i) voice.push_back(i % 2 == 0 ? 0.8f : -0.8f);
+    const fs::path input = _dir / "voice.raw";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(voice.data()), static_cast<std::streamsize>(voice.size() * sizeof(float)));
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+    ::setenv("SDL_DISKAUDIOFILE", (_dir / "playback.raw").c_str(), 1);
+    // Without --headless the run keeps pace with the clock, so the device delivers as it would.
+    const std::string command = std::string(HUSH_BINARY) + " --mic default --permission granted --seconds 3 " +
+                                "--data-dir " + (_dir / "data").string() + " --events " + Events(1).string() +
+                                " --script " + (_dir / "script.json").string() + " 2>" + (_dir / "stderr.txt").string();
+    std::ofstream(_dir / "script.json") << R"([{"at": 0.3, "click": "CompleteButton"}])";
+    const int status = std::system(command.c_str());
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILEIN");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    _events = Read(1);
+    EXPECT_EQ(Analytics("lose_game"), 1);
+    for (const auto& event : _events) {
+        if (event.at("kind") == "analytics" && event.at("name") == "lose_game") {
+            EXPECT_GT(event.at("t").get<double>(), 0.3) << "not before the silence has passed and play began";
+        }
+    }
+}
+
 TEST_F(Heart, AMissingMicrophoneFileStopsTheRunBeforeTheGame) {
     EXPECT_EQ(Run("--mic file:/nonexistent/cry.wav", "[]"), 1);
     EXPECT_TRUE(_events.empty() || std::none_of(_events.begin(), _events.end(), [](const nlohmann::json& event) {
