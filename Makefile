@@ -15,8 +15,10 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Until the game has a window, playing means a headless run that says what it did.
 play: build
-	@$(BUILD)/hush
+	@echo "hush: there is no window yet: running the game headless for 30 s of game time (events in $(BUILD)/play-events.jsonl)"
+	@$(BUILD)/hush --headless --seconds 30 --events $(BUILD)/play-events.jsonl
 
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
