@@ -4,6 +4,7 @@
 
 #include "engine/microphone/CaptureClip.h"
 #include "platform/android/DesktopAndroid.h"
+#include "tests/engine/support/AllocationCounter.h"
 #include "tests/game/support/GameContent.h"
 
 namespace hush {
@@ -49,6 +50,17 @@ TEST_F(GameContent, TheHandlerStartsTheCaptureAndASecondStartRestartsIt) {
     Info().MicrophoneToAudioClip();
     EXPECT_EQ(engine.GetMicrophone().GetPosition(device), 0) << "stopped and started again";
     EXPECT_FLOAT_EQ(Info().GetLoudnessFromMicrophone(), 0.f);
+}
+
+TEST_F(GameContent, TheReadingOfAStepMakesNoAllocation) {
+    if (!engine::testing::IsCounting()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+    Start("synth:0.3@0");
+    Frames(3);
+    const std::size_t before = engine::testing::AllocationCount();
+    float sum = 0.f;
+    for (int step = 0; step < 1000; ++step) sum += Info().GetLoudnessFromMicrophone();
+    EXPECT_EQ(engine::testing::AllocationCount(), before);
+    EXPECT_NEAR(sum, 300.f, 1e-2f);
 }
 
 // The permission missing: the first try asks for it, every later one opens the app's settings page.
