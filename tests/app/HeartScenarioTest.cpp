@@ -11,79 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/support/HushProcess.h"
+
 namespace hush::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A headless run of the real binary with a script, read back through its snapshots and events.
-class Heart : public ::testing::Test {
-protected:
-    Heart() : _dir(fs::temp_directory_path() / ("hush-heart-" + std::to_string(::getpid()) + "-" + Name())) {
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-    }
-    ~Heart() override { fs::remove_all(_dir); }
-
-    static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-    // Runs a script; `run` numbers the events file, so two runs share the data directory.
-    int Run(const std::string& arguments, const std::string& script, int run = 1) {
-        const fs::path scriptFile = _dir / ("script" + std::to_string(run) + ".json");
-        std::ofstream(scriptFile) << script;
-        const std::string command = std::string(HUSH_BINARY) + " --headless --data-dir " + (_dir / "data").string() +
-                                    " --events " + Events(run).string() + " --script " + scriptFile.string() + " " +
-                                    arguments + " 2>" + (_dir / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        _events = Read(run);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    [[nodiscard]] fs::path Events(int run) const { return _dir / ("events" + std::to_string(run) + ".jsonl"); }
-
-    [[nodiscard]] std::vector<nlohmann::json> Read(int run) const {
-        std::vector<nlohmann::json> events;
-        std::ifstream in(Events(run));
-        for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
-        return events;
-    }
-
-    [[nodiscard]] int Analytics(const std::string& name) const {
-        return static_cast<int>(std::count_if(_events.begin(), _events.end(), [&](const nlohmann::json& event) {
-            return event.at("kind") == "analytics" && event.at("name") == name;
-        }));
-    }
-
-    // The snapshot `label`'s object at `path`.
-    [[nodiscard]] const nlohmann::json* Object(const std::string& label, const std::string& path) const {
-        for (const auto& event : _events) {
-            if (event.at("kind") != "snapshot" || event.at("label") != label) continue;
-            for (const auto& object : event.at("objects")) {
-                if (object.at("path") == path) return &object;
-            }
-        }
-        return nullptr;
-    }
-    [[nodiscard]] bool Shown(const std::string& label, const std::string& path) const {
-        const nlohmann::json* object = Object(label, path);
-        return object && object->at("activeInHierarchy").get<bool>();
-    }
-    // A field or observable of the first component of `type` on the object.
-    [[nodiscard]] nlohmann::json State(const std::string& label, const std::string& path, const std::string& type,
-                                       const std::string& key) const {
-        const nlohmann::json* object = Object(label, path);
-        if (!object) return nullptr;
-        for (const auto& component : object->at("components")) {
-            if (component.at("type") != type) continue;
-            if (component.at("observables").contains(key)) return component.at("observables").at(key);
-            if (component.at("fields").contains(key)) return component.at("fields").at(key);
-        }
-        return nullptr;
-    }
-
-    fs::path _dir;
-    std::vector<nlohmann::json> _events;
-};
+class Heart : public testing::HushProcess {};
 
 TEST_F(Heart, WalkingAtFourUnitsLosesNothingAndSixLosesOnceAndKillsOnce) {
     ASSERT_EQ(Run("--mic synth:0.4@0,0.6@2", R"([
@@ -188,16 +123,12 @@ TEST_F(Heart, TheRealCapturePathLosesTheGameOnALoudVoice) {
     ::setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
     ::setenv("SDL_DISKAUDIOFILE", (_dir / "playback.raw").c_str(), 1);
     // Without --headless the run keeps pace with the clock, so the device delivers as it would.
-    const std::string command = std::string(HUSH_BINARY) + " --mic default --permission granted --seconds 3 " +
-                                "--data-dir " + (_dir / "data").string() + " --events " + Events(1).string() +
-                                " --script " + (_dir / "script.json").string() + " 2>" + (_dir / "stderr.txt").string();
-    std::ofstream(_dir / "script.json") << R"([{"at": 0.3, "click": "CompleteButton"}])";
-    const int status = std::system(command.c_str());
+    const int code = Run("--mic default --permission granted --seconds 3", R"([{"at": 0.3, "click": "CompleteButton"}])",
+                         1, /*headless=*/false);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILEIN");
     ::unsetenv("SDL_DISKAUDIOFILE");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    _events = Read(1);
+    ASSERT_EQ(code, 0);
     EXPECT_EQ(Analytics("lose_game"), 1);
     for (const auto& event : _events) {
         if (event.at("kind") == "analytics" && event.at("name") == "lose_game") {

@@ -41,7 +41,7 @@ protected:
         return options;
     }
 
-    // Opens "Game" as a run started in it, with the microphone `spec` (none, synth:...).
+    // Opens "Game" as a run started in it, with the microphone named as --mic names it (none, synth:...).
     void Start(const std::string& microphone = "none") {
         engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, engine.Log()));
         engine.Scenes().LoadSceneNow("Game");
