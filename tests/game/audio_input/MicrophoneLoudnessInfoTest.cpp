@@ -63,6 +63,34 @@ TEST_F(GameContent, TheReadingOfAStepMakesNoAllocation) {
     EXPECT_NEAR(sum, 300.f, 1e-2f);
 }
 
+// A device that is listed but refuses to open, as a busy or broken microphone does.
+class RefusingMicrophone final : public engine::IMicrophoneBackend {
+public:
+    [[nodiscard]] const std::vector<std::string>& Devices() const override { return _devices; }
+    [[nodiscard]] std::unique_ptr<engine::ICaptureStream> Open(std::string_view, int) override {
+        throw engine::MicrophoneError("the device is busy");
+    }
+
+private:
+    std::vector<std::string> _devices{"Busy microphone"};
+};
+
+TEST_F(GameContent, ADeviceThatFailsToOpenIsLoggedAndTheGameGoesOnSilent) {
+    engine.Scenes().LoadSceneNow("Game");
+    engine.GetMicrophone().SetBackend(std::make_unique<RefusingMicrophone>());
+    analytics.Complete(platform::DependencyStatus::Available);
+    Frames(3);
+    EXPECT_EQ(Count("Microphone start failed: the device is busy"), 1);
+    for (const auto& line : log.Lines) {
+        if (line.Text.rfind("Microphone start failed", 0) == 0) EXPECT_EQ(line.Level, engine::LogLevel::Error);
+    }
+    EXPECT_FALSE(Info().IsCapturing());
+    EXPECT_FLOAT_EQ(Info().GetLoudnessFromMicrophone(), 0.f);
+    Click("CompleteButton");
+    Frames(3);
+    EXPECT_FALSE(TheGame().IsPause()) << "the game goes on without a microphone";
+}
+
 // The permission missing: the first try asks for it, every later one opens the app's settings page.
 class MissingPermission : public GameContent {
 protected:
