@@ -82,7 +82,9 @@ TEST_F(GameContent, ADeviceThatFailsToOpenIsLoggedAndTheGameGoesOnSilent) {
     Frames(3);
     EXPECT_EQ(Count("Microphone start failed: the device is busy"), 1);
     for (const auto& line : log.Lines) {
-        if (line.Text.rfind("Microphone start failed", 0) == 0) EXPECT_EQ(line.Level, engine::LogLevel::Error);
+        if (line.Text.rfind("Microphone start failed", 0) == 0) {
+            EXPECT_EQ(line.Level, engine::LogLevel::Error);
+        }
     }
     EXPECT_FALSE(Info().IsCapturing());
     EXPECT_FLOAT_EQ(Info().GetLoudnessFromMicrophone(), 0.f);
