@@ -113,6 +113,7 @@ V VectorFromJson(const nlohmann::json& value) {
     for (int i = 0; i < N; ++i) {
         if (!value[i].is_number()) ThrowFieldError("expects numbers only, got " + DescribeJson(value[i]));
         result[i] = value[i].get<float>();
+        if (!std::isfinite(result[i])) ThrowFieldError("holds " + value[i].dump() + ", too large for a float");
     }
     return result;
 }

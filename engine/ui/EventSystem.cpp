@@ -63,9 +63,10 @@ void EventSystem::PointerUp(int pointerId, glm::vec2 screenPosition) {
 }
 
 void EventSystem::ProcessPointers() {
-    std::vector<QueuedPointer> queued;
-    queued.swap(_queue);
-    for (const QueuedPointer& pointer : queued) {
+    // Two buffers taking turns: what a handler queues waits for the next frame, and no frame allocates.
+    _delivering.clear();
+    _delivering.swap(_queue);
+    for (const QueuedPointer& pointer : _delivering) {
         switch (pointer.Action) {
             case PointerAction::Down: DeliverDown(pointer.PointerId, pointer.Position); break;
             case PointerAction::Move: DeliverMove(pointer.PointerId, pointer.Position); break;

@@ -69,6 +69,7 @@ private:
 
     Engine& _engine;
     std::vector<QueuedPointer> _queue;
+    std::vector<QueuedPointer> _delivering;
     std::map<int, PointerState> _pointers;
 };
 

@@ -179,6 +179,8 @@ TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
          "content/scenes/test.json: object 'A': unknown key 'postion'"},
         {"bad placement", R"([{"name": "A", "position": [0, 0]}])",
          "content/scenes/test.json: object 'A': key 'position' expects an array of 3 numbers, got array [0,0]"},
+        {"placement too large for a float", R"([{"name": "A", "position": [1e40, 0, 0]}])",
+         "content/scenes/test.json: object 'A': key 'position' holds 1e+40, too large for a float"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.Name);
