@@ -97,7 +97,7 @@ TEST_F(PhysicsContentTest, BadSizesFailTheLoadNamingTheField) {
          "field 'Size' is [1, 0, 1], every axis must be greater than 0"},
         {R"({"type": "BoxCollider", "Size": [-2, 1, 1]})",
          "field 'Size' is [-2, 1, 1], every axis must be greater than 0"},
-        {R"({"type": "BoxCollider", "Center": [1e39, 0, 0]})", "field 'Center' is [inf, 0, 0], too large for a float"},
+        {R"({"type": "BoxCollider", "Center": [1e39, 0, 0]})", "field 'Center' holds 1e+39, too large for a float"},
         {R"({"type": "SphereCollider", "Radius": 0})", "field 'Radius' is 0, must be greater than 0"},
         {R"({"type": "SphereCollider", "Radius": -0.5})", "field 'Radius' is -0.5, must be greater than 0"},
         {R"({"type": "CapsuleCollider", "Radius": 0})", "field 'Radius' is 0, must be greater than 0"},
