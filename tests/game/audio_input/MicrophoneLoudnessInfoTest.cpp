@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/microphone/CaptureClip.h"
+#include "audio_input/EchoCanceler.h"
 #include "platform/android/DesktopAndroid.h"
 #include "tests/engine/support/AllocationCounter.h"
 #include "tests/game/support/GameContent.h"
@@ -114,6 +115,8 @@ TEST_F(MissingPermission, TheFirstTryAsksAndTheSecondOpensTheSettingsPage) {
     Frames(1);
     EXPECT_TRUE(Shown("AppSettingsPage")) << "though the first request was never answered";
     EXPECT_FALSE(Info().IsCapturing());
+    EXPECT_EQ(platformInstaller->AndroidStandIns().JavaVm().LiveReferences(), 0u)
+        << "every Android reference of the settings page was released";
 }
 
 TEST_F(MissingPermission, ThePermissionStepIsRememberedAcrossARestart) {
@@ -126,6 +129,39 @@ TEST_F(MissingPermission, ThePermissionStepIsRememberedAcrossARestart) {
     Info().TryStartMicrophone();
     Frames(1);
     EXPECT_TRUE(Shown("AppSettingsPage")) << "the new scene's info knows the request was shown once";
+}
+
+// A build whose answers the test chooses.
+class Build final : public platform::IApplicationInfo {
+public:
+    explicit Build(bool android) : _android(android) {}
+    [[nodiscard]] bool IsAndroid() const override { return _android; }
+    [[nodiscard]] std::string_view PackageIdentifier() const override { return "com.hush.game"; }
+
+private:
+    bool _android;
+};
+
+TEST_F(GameContent, TheEchoCancelerActsOnlyOnAPhone) {
+    Start();
+    platform::DesktopAndroid& android = platformInstaller->AndroidStandIns();
+    android.EchoCanceler().SetLoudness(0.7f);
+
+    Build desktop(false);
+    EchoCanceler offPhone(android.JavaVm(), desktop);
+    offPhone.Start(44100, 1024);
+    EXPECT_FALSE(android.EchoCanceler().IsRecording()) << "nothing reaches the plugin off a phone";
+    EXPECT_FLOAT_EQ(offPhone.GetLoudness(), 0.f);
+
+    Build phone(true);
+    EchoCanceler onPhone(android.JavaVm(), phone);
+    onPhone.Start(44100, 1024);
+    EXPECT_TRUE(android.EchoCanceler().IsRecording());
+    EXPECT_EQ(android.EchoCanceler().SampleRate(), 44100);
+    EXPECT_EQ(android.EchoCanceler().BufferSize(), 1024);
+    EXPECT_FLOAT_EQ(onPhone.GetLoudness(), 0.7f);
+    onPhone.Stop();
+    EXPECT_FALSE(android.EchoCanceler().IsRecording());
 }
 
 }  // namespace
