@@ -3,7 +3,6 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "engine/physics/FieldChecks.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -17,7 +16,6 @@ Collider::~Collider() {
 void Collider::RegisterColliderFields(ComponentType& type) {
     type.Field("IsTrigger", &Collider::_isTrigger);
     type.Field("Center", &Collider::_center);
-    type.Validate<Collider>([](const Collider& collider) { FieldChecks::RequireFinite("Center", collider._center); });
 }
 
 void Collider::SetTrigger(bool isTrigger) {

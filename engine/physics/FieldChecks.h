@@ -44,11 +44,4 @@ inline void RequirePositive(std::string_view field, glm::vec3 value) {
     }
 }
 
-inline void RequireFinite(std::string_view field, glm::vec3 value) {
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!std::isfinite(value[axis]))
-            ThrowFieldError("field '" + std::string(field) + "' is " + Vector(value) + ", too large for a float");
-    }
-}
-
 }  // namespace hush::engine::FieldChecks
