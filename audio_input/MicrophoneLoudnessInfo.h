@@ -42,7 +42,6 @@ public:
     // Asked of the platform on every read.
     [[nodiscard]] bool CanUseMicrophone() const;
     [[nodiscard]] bool IsMicrophoneActive() const { return _session.IsMicrophoneActive; }
-    void SetMicrophoneActive(bool active) { _session.IsMicrophoneActive = active; }
     [[nodiscard]] bool IsCapturing() const { return _microphoneClip != nullptr; }
 
 private:

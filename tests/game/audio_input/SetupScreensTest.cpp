@@ -10,16 +10,13 @@ namespace {
 
 using testing::GameContent;
 
-std::string Label(const GameContent& scene, engine::SceneObject* label) {
-    (void)scene;
-    return label->GetComponent<engine::Text>()->GetText();
-}
+std::string Label(engine::SceneObject* label) { return label->GetComponent<engine::Text>()->GetText(); }
 
 TEST_F(GameContent, TheSensitivityPanelShowsAppliesAndSavesTheSensitivity) {
     Start();
     auto* slider = Find("SensitivitySlider")->GetComponent<engine::Slider>();
     EXPECT_FLOAT_EQ(slider->GetValue(), 10.f) << "none saved: 10";
-    EXPECT_EQ(Label(*this, Find("SensitivityLabel")), "10.00%");
+    EXPECT_EQ(Label(Find("SensitivityLabel")), "10.00%");
     EXPECT_FLOAT_EQ(engine.Prefs().GetFloat(MicrophoneLoudnessHandler::SensetivityMicroKey), 10.f)
         << "written at set-up";
 
@@ -31,7 +28,7 @@ TEST_F(GameContent, TheSensitivityPanelShowsAppliesAndSavesTheSensitivity) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Text);
         slider->SetValue(each.Value);
-        EXPECT_EQ(Label(*this, Find("SensitivityLabel")), each.Text);
+        EXPECT_EQ(Label(Find("SensitivityLabel")), each.Text);
         EXPECT_FLOAT_EQ(engine.Prefs().GetFloat(MicrophoneLoudnessHandler::SensetivityMicroKey), each.Stored);
     }
 
@@ -39,7 +36,7 @@ TEST_F(GameContent, TheSensitivityPanelShowsAppliesAndSavesTheSensitivity) {
     Frames(2);
     EXPECT_FLOAT_EQ(Find("SensitivitySlider")->GetComponent<engine::Slider>()->GetValue(), 42.5f)
         << "a restart keeps the chosen sensitivity";
-    EXPECT_EQ(Label(*this, Find("SensitivityLabel")), "42.50%");
+    EXPECT_EQ(Label(Find("SensitivityLabel")), "42.50%");
 }
 
 TEST_F(GameContent, TheHeadphonesAdviceShowsUntilClosedOnceInARun) {
