@@ -29,10 +29,7 @@ void PlatformInstaller::InstallBindings(engine::Container& container) {
     container.BindInterfacesAndSelfTo<DesktopAdsSdk>().FromInstance(*_ads);
     _android = std::make_unique<DesktopAndroid>(engine, _options.Android, _dataDirectory);
     _android->InstallBindings(container);
-    // The on-screen stick exists from the start so that it sees the first touch; the desktop reads it and, while
-    // it rests, the two axes.
-    container.Bind<OnScreenJoystick>().FromNew().NonLazy();
-    container.BindInterfacesTo<DesktopStick>().FromNew();
+    BindDesktopStick(container);
 }
 
 }  // namespace hush::platform

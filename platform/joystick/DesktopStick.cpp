@@ -21,4 +21,9 @@ glm::vec2 DesktopStick::Direction() const {
     return length > 1.f ? axes / length : axes;
 }
 
+void BindDesktopStick(engine::Container& container) {
+    container.Bind<OnScreenJoystick>().FromNew().NonLazy();
+    container.BindInterfacesTo<DesktopStick>().FromNew();
+}
+
 }  // namespace hush::platform

@@ -31,4 +31,8 @@ private:
     const engine::Input& _input;
 };
 
+// Binds the desktop's stick app-wide: the on-screen control, made at once so that it sees the first touch, and
+// the IJoystick the player reads (the control, or the two axes while it rests).
+void BindDesktopStick(engine::Container& container);
+
 }  // namespace hush::platform

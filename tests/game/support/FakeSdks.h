@@ -108,8 +108,7 @@ public:
     void InstallBindings(engine::Container& container) override {
         container.Bind<platform::IAnalyticsSdk>().FromInstance(_analytics);
         container.Bind<platform::IAdsSdk>().FromInstance(_ads);
-        container.Bind<platform::OnScreenJoystick>().FromNew().NonLazy();
-        container.BindInterfacesTo<platform::DesktopStick>().FromNew();
+        platform::BindDesktopStick(container);
         // The desktop's Android stand-ins, with the microphone permission as the test sets it.
         _android = std::make_unique<platform::DesktopAndroid>(container.Resolve<engine::Engine>(), Android,
                                                               std::filesystem::path());
