@@ -9,6 +9,7 @@
 #include "engine/Cursor.h"
 #include "engine/Event.h"
 #include "engine/Time.h"
+#include "engine/render/RenderSettings.h"
 
 namespace hush::engine {
 
@@ -78,6 +79,8 @@ public:
     [[nodiscard]] Microphone& GetMicrophone() const { return *_microphone; }
     [[nodiscard]] AudioMixer& Mixer() const { return *_mixer; }
     [[nodiscard]] Cursor& GetCursor() { return _cursor; }
+    // Fog, ambient light and the shared sky material; see RenderSettings for what a scene load resets.
+    [[nodiscard]] RenderSettings& GetRenderSettings() { return _renderSettings; }
     // The active scene, or null before the first load.
     [[nodiscard]] Scene* ActiveScene() const;
 
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<Microphone> _microphone;
     std::unique_ptr<AudioMixer> _mixer;
     Cursor _cursor;
+    RenderSettings _renderSettings;
     std::vector<std::unique_ptr<IInstaller>> _appInstallers;
     std::unique_ptr<Container> _appContainer;
     bool _appContainerStarted = false;
