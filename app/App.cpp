@@ -10,7 +10,7 @@
 
 #include "app/EventsFile.h"
 #include "app/Script.h"
-#include "core/GameRegistration.h"
+#include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"

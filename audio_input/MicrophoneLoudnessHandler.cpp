@@ -37,15 +37,23 @@ void MicrophoneLoudnessHandler::FixedUpdate() {
     if (_fixedTime < _delay) return;
     _fixedTime = 0.f;
     const float raw = _microphoneLoudnessInfo->GetLoudnessFromMicrophone();
-    if (OnChangeLoudness.SubscriberCount() == 0) return;
+    if (_onChangeLoudness.SubscriberCount() == 0) return;
     float value = raw * _sensitivity;
     if (value < _minLoudness) value = 0.f;
     _lastValue = value;
-    OnChangeLoudness.Raise(value);
+    _onChangeLoudness.Raise(value);
 }
 
 void MicrophoneLoudnessHandler::OnDestroy() {
     if (_microphoneLoudnessInfo) _microphoneLoudnessInfo->OnDestroy();
+}
+
+bool MicrophoneLoudnessHandler::CanUseMicrophone() const {
+    return _microphoneLoudnessInfo && _microphoneLoudnessInfo->CanUseMicrophone();
+}
+
+bool MicrophoneLoudnessHandler::IsMicrophoneActive() const {
+    return _microphoneLoudnessInfo && _microphoneLoudnessInfo->IsMicrophoneActive();
 }
 
 void MicrophoneLoudnessHandler::StartMicrophone() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_input/MicrophoneLoudnessInfo.h"
+#include "core/IMicrophoneSetup.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 
@@ -12,7 +13,7 @@ namespace hush {
 
 // The scene's loudness sampler: reads the raw loudness on every physics step, paused or not, scales it by the
 // player's sensitivity, gates small values and publishes the result in meter units.
-class MicrophoneLoudnessHandler final : public engine::Component {
+class MicrophoneLoudnessHandler final : public engine::Component, public IMicrophoneSetup {
 public:
     static constexpr const char* SensetivityMicroKey = "sensetivity_micro";
     static constexpr float DefaultSensitivity = 10.f;
@@ -23,11 +24,13 @@ public:
     // Where the limit marker stands; the red warning starts 1.5 below it.
     float LoseValue = 7.5f;
 
-    engine::Event<float> OnChangeLoudness;
+    engine::Sink<float> OnChangeLoudness{_onChangeLoudness};
 
     void Initialize(MicrophoneLoudnessInfo& microphoneLoudnessInfo);
 
-    void StartMicrophone();
+    void StartMicrophone() override;
+    [[nodiscard]] bool CanUseMicrophone() const override;
+    [[nodiscard]] bool IsMicrophoneActive() const override;
     [[nodiscard]] float GetSensitivity() const;
     void ChangeSensitivity(float value);
     void SaveSensitivity(float value);
@@ -40,6 +43,7 @@ public:
     void OnDestroy() override;
 
 private:
+    engine::Event<float> _onChangeLoudness;
     MicrophoneLoudnessInfo* _microphoneLoudnessInfo = nullptr;
     float _sensitivity = DefaultSensitivity;
     float _delay = 0.f;

@@ -34,19 +34,18 @@ void SliderMicrophone::SetSecondSlider() {
 
 void SliderMicrophone::OnEnable() {
     if (!_microphoneLoudnessHandler) return;
-    _microphoneLoudnessHandler->OnChangeLoudness.Add(this, &SliderMicrophone::OnChangeLoudness);
-    _subscribed = true;
+    _loudnessChanged = _microphoneLoudnessHandler->OnChangeLoudness.Subscribe(this, &SliderMicrophone::OnChangeLoudness);
 }
 
 void SliderMicrophone::Start() {
     // Makes up the subscription when the handler arrived only after the enable step.
-    if (!_subscribed && _microphoneLoudnessHandler) {
-        _microphoneLoudnessHandler->OnChangeLoudness.Add(this, &SliderMicrophone::OnChangeLoudness);
+    if (!_loudnessChanged.IsConnected() && _microphoneLoudnessHandler) {
+        _loudnessChanged = _microphoneLoudnessHandler->OnChangeLoudness.Subscribe(this, &SliderMicrophone::OnChangeLoudness);
     }
 }
 
 void SliderMicrophone::OnDisable() {
-    if (_microphoneLoudnessHandler) _microphoneLoudnessHandler->OnChangeLoudness.Remove(this, &SliderMicrophone::OnChangeLoudness);
+    _loudnessChanged.Reset();
 }
 
 void SliderMicrophone::OnChangeLoudness(float value) {

@@ -42,7 +42,7 @@ private:
     engine::Slider* _slider = nullptr;
     MicrophoneLoudnessHandler* _microphoneLoudnessHandler = nullptr;
     float _valueLose = 5.f;
-    bool _subscribed = false;
+    engine::Subscription _loudnessChanged;
     IGameHandler* _gameHandler = nullptr;
     IPauseProvider* _pauseProvider = nullptr;
     engine::TweenHandle _tween;

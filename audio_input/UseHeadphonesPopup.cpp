@@ -21,11 +21,11 @@ void UseHeadphonesPopup::Start() {
 
 void UseHeadphonesPopup::Show() {
     Object().SetActive(true);
-    if (engine::Button* button = _okButton.Get()) button->OnClick.Add(this, &UseHeadphonesPopup::Hide);
+    if (engine::Button* button = _okButton.Get()) _okClicked = button->OnClick.Subscribe(this, &UseHeadphonesPopup::Hide);
 }
 
 void UseHeadphonesPopup::Hide() {
-    if (engine::Button* button = _okButton.Get()) button->OnClick.Remove(this, &UseHeadphonesPopup::Hide);
+    _okClicked.Reset();
     Object().SetActive(false);
     if (_session) _session->WasShownInThisSession = true;
 }

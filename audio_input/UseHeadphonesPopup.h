@@ -1,7 +1,9 @@
 #pragma once
 
 #include "audio_input/SessionFlags.h"
+#include "core/IPopup.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/ui/Button.h"
 
@@ -13,7 +15,7 @@ namespace hush {
 
 // The headphones advice: shown at each start of the game scene until the player has closed it once in this run
 // of the app.
-class UseHeadphonesPopup final : public engine::Component {
+class UseHeadphonesPopup final : public engine::Component, public IPopup {
 public:
     static void Register(engine::ComponentType& type);
 
@@ -21,7 +23,7 @@ public:
 
     // The run's flag, kept app-wide so that it survives reloads of the game scene.
     void Initialize(HeadphonesSessionFlag& session) { _session = &session; }
-    void Show();
+    void Show() override;
     void Hide();
 
     void Start() override;
@@ -30,6 +32,7 @@ private:
     [[nodiscard]] bool WasShownInThisSession() const { return _session && _session->WasShownInThisSession; }
 
     HeadphonesSessionFlag* _session = nullptr;
+    engine::Subscription _okClicked;
 };
 
 }  // namespace hush

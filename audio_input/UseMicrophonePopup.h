@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_input/MicrophoneLoudnessInfo.h"
+#include "core/IPopup.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
@@ -14,14 +15,14 @@ namespace hush {
 
 // Asks the player for the microphone when the settings window's complete button finds no permission; OK runs the
 // permission-aware start and closes the popup whatever came of it.
-class UseMicrophonePopup final : public engine::Component {
+class UseMicrophonePopup final : public engine::Component, public IPopup {
 public:
     static void Register(engine::ComponentType& type);
 
     engine::Handle<engine::Button> _okButton;
 
     void Initialize(MicrophoneLoudnessInfo& loudnessInfo) { _microphoneLoudnessInfo = &loudnessInfo; }
-    void Show();
+    void Show() override;
     void HandleOk();
 
     void OnEnable() override;

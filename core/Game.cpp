@@ -7,7 +7,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
-#include "services/IAnalyticService.h"
+#include "core/IAnalyticService.h"
 
 namespace hush {
 
@@ -23,10 +23,10 @@ void Game::Register(engine::ComponentType& type) {
 }
 
 void Game::Awake() {
-    if (UseHeadphonesPopup* popup = _useHeadphonesPopup.Get()) popup->Show();
+    if (IPopup* popup = _useHeadphonesPopup.Get()) popup->Show();
 }
 
-void Game::Initialize(Pause& pause, Player& player, LoseHandler& loseHandler, IAnalyticService& analyticService) {
+void Game::Initialize(Pause& pause, IDie& player, LoseHandler& loseHandler, IAnalyticService& analyticService) {
     _analyticService = &analyticService;
     _loseHandler = &loseHandler;
     _dieEntities.push_back(&player);

@@ -5,15 +5,14 @@
 #include "core/IDie.h"
 #include "core/IGameHandler.h"
 #include "core/IPauseProvider.h"
+#include "core/IPopup.h"
 #include "core/LoseHandler.h"
 #include "core/Pause.h"
 #include "engine/Component.h"
 #include "engine/Container.h"
 #include "engine/Event.h"
-#include "audio_input/UseHeadphonesPopup.h"
 #include "engine/Handle.h"
-#include "player/Player.h"
-#include "services/IAnalyticService.h"
+#include "core/IAnalyticService.h"
 
 namespace hush::engine {
 class ComponentType;
@@ -28,20 +27,20 @@ public:
     using Interfaces = engine::Implements<IPauseProvider, IGameHandler, IRestartGame>;
     static void Register(engine::ComponentType& type);
 
-    engine::Handle<UseHeadphonesPopup> _useHeadphonesPopup;
+    engine::Handle<IPopup> _useHeadphonesPopup;
 
     // The player is kept as the scene's mortal.
-    void Initialize(Pause& pause, Player& player, LoseHandler& loseHandler, IAnalyticService& analyticService);
+    void Initialize(Pause& pause, IDie& player, LoseHandler& loseHandler, IAnalyticService& analyticService);
 
     void WinGame() override;
     void LoseGame() override;
     void RestartGame(bool isWin) override;
     void RestartGameWithSetting(bool isWin) override;
     void ExtraLife() override;
-    [[nodiscard]] engine::Event<>& OnWinGame() override { return _onWinGame; }
-    [[nodiscard]] engine::Event<>& OnLoseGame() override { return _onLoseGame; }
-    [[nodiscard]] engine::Event<>& OnRestarGameWithSetting() override { return _onRestarGameWithSetting; }
-    [[nodiscard]] engine::Event<bool>& OnRestartGame() override { return _onRestartGame; }
+    [[nodiscard]] engine::Sink<> OnWinGame() override { return engine::Sink(_onWinGame); }
+    [[nodiscard]] engine::Sink<> OnLoseGame() override { return engine::Sink(_onLoseGame); }
+    [[nodiscard]] engine::Sink<> OnRestarGameWithSetting() override { return engine::Sink(_onRestarGameWithSetting); }
+    [[nodiscard]] engine::Sink<bool> OnRestartGame() override { return engine::Sink(_onRestartGame); }
 
     void PauseGame() override;
     void UnPauseGame() override;

@@ -13,9 +13,9 @@ public:
     virtual void LoseGame() = 0;
     // `isWin`: the restart comes from a win screen rather than the lose screen.
     virtual void RestartGame(bool isWin) = 0;
-    [[nodiscard]] virtual engine::Event<>& OnWinGame() = 0;
-    [[nodiscard]] virtual engine::Event<>& OnLoseGame() = 0;
-    [[nodiscard]] virtual engine::Event<>& OnRestarGameWithSetting() = 0;
+    [[nodiscard]] virtual engine::Sink<> OnWinGame() = 0;
+    [[nodiscard]] virtual engine::Sink<> OnLoseGame() = 0;
+    [[nodiscard]] virtual engine::Sink<> OnRestarGameWithSetting() = 0;
     virtual void RestartGameWithSetting(bool isWin) = 0;
     virtual void ExtraLife() = 0;
 };
@@ -24,7 +24,7 @@ class IRestartGame {
 public:
     virtual ~IRestartGame() = default;
     // The callback receives `isWin`.
-    [[nodiscard]] virtual engine::Event<bool>& OnRestartGame() = 0;
+    [[nodiscard]] virtual engine::Sink<bool> OnRestartGame() = 0;
 };
 
 }  // namespace hush

@@ -131,7 +131,7 @@ void Engine::Frame(float rawDeltaTime) {
     time._accumulator += time._deltaTime;
 
     _mainThread->Drain();
-    FrameBegun.Raise();
+    _frameBegun.Raise();
     _input->BeginFrame(raw);
     _eventSystem->ProcessPointers();
 

@@ -95,7 +95,7 @@ public:
 
     // Raised at the start of every frame, after the main-thread queue has run and before any physics step:
     // where platform stand-ins that live in real time deliver their events.
-    Event<> FrameBegun;
+    Sink<> FrameBegun{_frameBegun};
 
     // One turn of the loop with `rawDeltaTime` seconds of real time since the previous one.
     void Frame(float rawDeltaTime);
@@ -104,6 +104,7 @@ public:
     [[nodiscard]] int StepsLastFrame() const { return _stepsLastFrame; }
 
 private:
+    Event<> _frameBegun;
     void BindEngineServices();
     void RunPhysicsStep(Scene* scene);
 

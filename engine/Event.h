@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -31,6 +29,9 @@ public:
     }
     ~Subscription() { Reset(); }
 
+    // Subscribed, and the event still exists.
+    [[nodiscard]] bool IsConnected() const { return _id != 0 && !_state.expired(); }
+
     void Reset() {
         // Emptied before the call: dropping the callback may destroy whatever holds this subscription.
         const std::shared_ptr<void> state = std::exchange(_state, {}).lock();
@@ -51,7 +52,8 @@ private:
     std::uint64_t _id = 0;
 };
 
-// Multicast callbacks, called in subscription order.
+// Multicast callbacks, called in subscription order. The owner keeps the Event and raises it; everyone else
+// connects through its Sink, which can subscribe but never raise.
 // While a raise is running, callbacks may subscribe, unsubscribe (themselves or others), Clear and raise again:
 // a callback removed before its turn is skipped, one added waits for the next raise. Raising never allocates;
 // removals made during a raise leave tombstones that are compacted when the outermost raise ends.
@@ -71,22 +73,8 @@ public:
 
     [[nodiscard]] Subscription Subscribe(Callback callback) {
         assert(callback);
-        const std::uint64_t id = EnsureState().Push(std::move(callback), nullptr, {});
+        const std::uint64_t id = EnsureState().Push(std::move(callback));
         return Subscription(_state, &State::UnsubscribeFrom, id);
-    }
-
-    // For subscribers that unsubscribe by naming the same object and method again. Each Add is a separate entry:
-    // adding a pair twice calls it twice, and Remove drops the most recently added matching entry.
-    template <class Owner>
-    void Add(Owner* owner, void (Owner::*method)(Args...)) {
-        assert(owner && method);
-        EnsureState().Push([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); },
-                           owner, KeyOf(method));
-    }
-
-    template <class Owner>
-    void Remove(Owner* owner, void (Owner::*method)(Args...)) {
-        if (_state) _state->RemoveLast(owner, KeyOf(method));
     }
 
     void Raise(Args... args) const {
@@ -109,22 +97,9 @@ public:
     }
 
 private:
-    // Member-function pointers of any class are two words with this compiler; compared as raw bytes.
-    using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
-
-    template <class Method>
-    static MethodKey KeyOf(Method method) {
-        static_assert(sizeof(Method) <= sizeof(MethodKey));
-        MethodKey key{};
-        std::memcpy(key.data(), &method, sizeof(Method));
-        return key;
-    }
-
     struct Slot {
         Callback Call;
         std::uint64_t Id = 0;  // 0 once unsubscribed; the slot is erased at the next compaction
-        const void* Owner = nullptr;  // set by Add only
-        MethodKey Method{};
     };
 
     struct State {
@@ -135,13 +110,13 @@ private:
         int Depth = 0;  // nested raises, plus one while compacting
         bool Dirty = false;  // tombstones or Added entries wait for compaction
 
-        std::uint64_t Push(Callback call, const void* owner, const MethodKey& method) {
+        std::uint64_t Push(Callback call) {
             const std::uint64_t id = NextId++;
             if (Depth > 0) {
-                Added.push_back(Slot{std::move(call), id, owner, method});
+                Added.push_back(Slot{std::move(call), id});
                 Dirty = true;
             } else {
-                Slots.push_back(Slot{std::move(call), id, owner, method});
+                Slots.push_back(Slot{std::move(call), id});
             }
             ++Live;
             return id;
@@ -152,14 +127,6 @@ private:
             for (std::vector<Slot>* list : {&self.Slots, &self.Added}) {
                 for (Slot& slot : *list) {
                     if (slot.Id == id) return self.Drop(slot);
-                }
-            }
-        }
-
-        void RemoveLast(const void* owner, const MethodKey& method) {
-            for (std::vector<Slot>* list : {&Added, &Slots}) {
-                for (auto it = list->rbegin(); it != list->rend(); ++it) {
-                    if (it->Id != 0 && it->Owner == owner && it->Method == method) return Drop(*it);
                 }
             }
         }
@@ -223,6 +190,28 @@ private:
 
     // Created on first subscription, so an event nobody listens to costs one null pointer.
     std::shared_ptr<State> _state;
+};
+
+// What an event's owner hands out: subscribing, never raising. A small value that refers to the event; it must
+// not outlive the event's owner (the subscriptions it returns may: they do nothing once the event is gone).
+template <class... Args>
+class Sink {
+public:
+    explicit Sink(Event<Args...>& event) : _event(&event) {}
+
+    [[nodiscard]] Subscription Subscribe(typename Event<Args...>::Callback callback) const {
+        return _event->Subscribe(std::move(callback));
+    }
+    // Calls `owner->method` on each raise for as long as the returned subscription lives; the subscriber keeps it
+    // as a member, so its destruction disconnects it.
+    template <class Owner>
+    [[nodiscard]] Subscription Subscribe(Owner* owner, void (Owner::*method)(Args...)) const {
+        assert(owner && method);
+        return _event->Subscribe([owner, method](Args... args) { (owner->*method)(std::forward<Args>(args)...); });
+    }
+
+private:
+    Event<Args...>* _event;
 };
 
 }  // namespace hush::engine

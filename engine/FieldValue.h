@@ -160,9 +160,10 @@ struct FieldTraits<Handle<SceneObject>> {
     static constexpr bool IsNumber = false;
 };
 
-// A reference to the first component of type T on the object with that content id.
+// A reference to the first component of type T on the object with that content id. T is a component type or an
+// interface some component implements; the handle then watches that component.
 template <class T>
-struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T> || std::is_polymorphic_v<T>>> {
     static std::string Kind() { return "component"; }
     static Handle<T> FromJson(const nlohmann::json& value, const FieldContext& context) {
         if (value.is_null()) return {};
@@ -173,10 +174,10 @@ struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>
         if (!found)
             ThrowFieldError("references object '" + value.get<std::string>() + "', which has no component of the " +
                             "field's type");
-        return MakeHandle(dynamic_cast<T*>(found));
+        return Handle<T>(dynamic_cast<T*>(found), found->Watch());
     }
     static nlohmann::json ToJson(const Handle<T>& value) {
-        if (T* target = value.Get()) return ObjectPathOf(target->Object());
+        if (T* target = value.Get()) return ObjectPathOf(dynamic_cast<const Component&>(*target).Object());
         return nullptr;
     }
     static double AsNumber(const Handle<T>&) { return 0.0; }

@@ -127,15 +127,23 @@ bool Approximately(float a, float b) {
 }
 
 float Round(float value) {
-    // Independent of the floating-point rounding mode, unlike nearbyint.
+    // Independent of the floating-point rounding mode, unlike nearbyint. The fraction is exact for every finite
+    // float: below and value share an exponent or value is already whole.
     const float below = std::floor(value);
     const float fraction = value - below;
-    if (fraction < 0.5f) return below;
-    if (fraction > 0.5f) return below + 1.0f;
-    return std::fmod(below, 2.0f) == 0.0f ? below : below + 1.0f;
+    float result = below;
+    if (fraction > 0.5f || (fraction == 0.5f && std::fmod(below, 2.0f) != 0.0f)) result = below + 1.0f;
+    return result == 0.0f ? std::copysign(0.0f, value) : result;
 }
 
-int RoundToInt(float value) { return static_cast<int>(Round(value)); }
+int RoundToInt(float value) {
+    const float rounded = Round(value);
+    if (std::isnan(rounded)) return 0;
+    // 2^31 is exactly representable as a float; INT_MAX is not.
+    if (rounded >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (rounded < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
 
 float SignedAngle(float degrees) {
     const float wrapped = WrapDegrees360(degrees);

@@ -40,8 +40,9 @@ inline constexpr float Rad2Deg = 180.0f / std::numbers::pi_v<float>;
 // Equal within a relative tolerance of 1e-6 (with a tiny absolute floor near zero).
 [[nodiscard]] bool Approximately(float a, float b);
 
-// Rounding halves to even: 10.5 -> 10, 11.5 -> 12, -10.5 -> -10.
+// Rounding halves to even: 10.5 -> 10, 11.5 -> 12, -10.5 -> -10. A zero result keeps the input's sign.
 [[nodiscard]] float Round(float value);
+// Round() as an int; NaN gives 0 and values beyond the int range saturate at its ends.
 [[nodiscard]] int RoundToInt(float value);
 
 // Maps an angle in degrees into (-180, 180]; pitch read back as 350 becomes -10 before clamping.

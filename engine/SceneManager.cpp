@@ -41,7 +41,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name) {
     _engine.StartAppContainer();
     _active = std::move(next);
     _active->Compose();
-    SceneLoaded.Raise(*_active);
+    _sceneLoaded.Raise(*_active);
     return *_active;
 }
 

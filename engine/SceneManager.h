@@ -40,9 +40,10 @@ public:
     void UnloadActiveScene();
 
     // Raised after a load has composed the new scene.
-    Event<Scene&> SceneLoaded;
+    Sink<Scene&> SceneLoaded{_sceneLoaded};
 
 private:
+    Event<Scene&> _sceneLoaded;
     Engine& _engine;
     std::map<std::string, SceneBuilder, std::less<>> _builders;
     std::unique_ptr<Scene> _active;

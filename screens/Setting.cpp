@@ -8,7 +8,7 @@ void Setting::Register(engine::ComponentType& type) { type.Field("_buttonSetting
 
 void Setting::Initialize(SettingWindow& settingWindow) {
     _settingWindow = &settingWindow;
-    if (engine::Button* button = _buttonSetting.Get()) button->OnClick.Add(this, &Setting::OnClickButtonSetting);
+    if (engine::Button* button = _buttonSetting.Get()) _settingClicked = button->OnClick.Subscribe(this, &Setting::OnClickButtonSetting);
 }
 
 void Setting::OnClickButtonSetting() {
@@ -16,7 +16,7 @@ void Setting::OnClickButtonSetting() {
 }
 
 void Setting::OnDestroy() {
-    if (engine::Button* button = _buttonSetting.Get()) button->OnClick.Remove(this, &Setting::OnClickButtonSetting);
+    _settingClicked.Reset();
 }
 
 }  // namespace hush

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/ui/Button.h"
 #include "screens/SettingWindow.h"
@@ -25,6 +26,7 @@ public:
 
 private:
     SettingWindow* _settingWindow = nullptr;
+    engine::Subscription _settingClicked;
 };
 
 }  // namespace hush

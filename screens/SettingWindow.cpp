@@ -26,38 +26,38 @@ void SettingWindow::Initialize(IPauseProvider& pauseProvider, IGameHandler& game
 
 void SettingWindow::Start() {
     if (!IsAlreadyOpen() || !CanUseMicrophone()) EnableView();
-    if (engine::Button* button = _buttonComplete.Get()) button->OnClick.Add(this, &SettingWindow::OnCompleteButton);
-    if (_gameHandler) _gameHandler->OnRestarGameWithSetting().Add(this, &SettingWindow::ClearSaves);
+    if (engine::Button* button = _buttonComplete.Get()) {
+        _completeClicked = button->OnClick.Subscribe(this, &SettingWindow::OnCompleteButton);
+    }
+    if (_gameHandler) _restartWithSetting = _gameHandler->OnRestarGameWithSetting().Subscribe(this, &SettingWindow::ClearSaves);
     // Every start of the scene is paused, whether or not the window opened: play begins with the complete button.
     PauseGame();
 }
 
 void SettingWindow::OnDestroy() {
-    if (_gameHandler) _gameHandler->OnRestarGameWithSetting().Remove(this, &SettingWindow::ClearSaves);
-    if (engine::Button* button = _buttonComplete.Get()) button->OnClick.Remove(this, &SettingWindow::OnCompleteButton);
+    _restartWithSetting.Reset();
+    _completeClicked.Reset();
 }
 
 void SettingWindow::EnableView() {
     PauseGame();
-    if (OnEnableSetting.SubscriberCount() > 0) OnEnableSetting.Raise();
+    if (_onEnableSetting.SubscriberCount() > 0) _onEnableSetting.Raise();
     if (engine::SceneObject* panel = _windowSetting.Get()) panel->SetActive(true);
 }
 
 void SettingWindow::DisableView() {
     UnPauseGame();
-    if (OnDisableSetting.SubscriberCount() > 0) OnDisableSetting.Raise();
+    if (_onDisableSetting.SubscriberCount() > 0) _onDisableSetting.Raise();
     if (engine::SceneObject* panel = _windowSetting.Get()) panel->SetActive(false);
 }
 
 void SettingWindow::OnCompleteButton() {
     if (!CanUseMicrophone()) {
-        if (UseMicrophonePopup* popup = _useMicrophonePopup.Get()) popup->Show();
+        if (IPopup* popup = _useMicrophonePopup.Get()) popup->Show();
         return;
     }
-    MicrophoneLoudnessInfo* info = Info();
-    if (!info || !info->IsMicrophoneActive()) {
-        if (MicrophoneLoudnessHandler* handler = _microphoneLoudnessHandler.Get()) handler->StartMicrophone();
-    }
+    IMicrophoneSetup* microphone = _microphoneLoudnessHandler.Get();
+    if (microphone && !microphone->IsMicrophoneActive()) microphone->StartMicrophone();
     SaveShowWindow();
     DisableView();
 }
@@ -76,14 +76,9 @@ void SettingWindow::UnPauseGame() {
     if (_pauseProvider) _pauseProvider->UnPauseGame();
 }
 
-MicrophoneLoudnessInfo* SettingWindow::Info() const {
-    const MicrophoneLoudnessHandler* handler = _microphoneLoudnessHandler.Get();
-    return handler ? handler->Info() : nullptr;
-}
-
 bool SettingWindow::CanUseMicrophone() const {
-    const MicrophoneLoudnessInfo* info = Info();
-    return info && info->CanUseMicrophone();
+    const IMicrophoneSetup* microphone = _microphoneLoudnessHandler.Get();
+    return microphone && microphone->CanUseMicrophone();
 }
 
 }  // namespace hush

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio_input/MicrophoneLoudnessHandler.h"
-#include "audio_input/UseMicrophonePopup.h"
 #include "core/IGameHandler.h"
+#include "core/IMicrophoneSetup.h"
 #include "core/IPauseProvider.h"
+#include "core/IPopup.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
@@ -24,13 +24,13 @@ public:
     static constexpr const char* SaveSettingKey = "save_setting";
     static void Register(engine::ComponentType& type);
 
-    engine::Handle<UseMicrophonePopup> _useMicrophonePopup;
+    engine::Handle<IPopup> _useMicrophonePopup;
     engine::Handle<engine::SceneObject> _windowSetting;
     engine::Handle<engine::Button> _buttonComplete;
-    engine::Handle<MicrophoneLoudnessHandler> _microphoneLoudnessHandler;
+    engine::Handle<IMicrophoneSetup> _microphoneLoudnessHandler;
 
-    engine::Event<> OnEnableSetting;
-    engine::Event<> OnDisableSetting;
+    engine::Sink<> OnEnableSetting{_onEnableSetting};
+    engine::Sink<> OnDisableSetting{_onDisableSetting};
 
     void Initialize(IPauseProvider& pauseProvider, IGameHandler& gameHandler);
     void EnableView();
@@ -46,7 +46,10 @@ public:
     void OnDestroy() override;
 
 private:
-    [[nodiscard]] MicrophoneLoudnessInfo* Info() const;
+    engine::Event<> _onEnableSetting;
+    engine::Event<> _onDisableSetting;
+    engine::Subscription _completeClicked;
+    engine::Subscription _restartWithSetting;
     [[nodiscard]] bool CanUseMicrophone() const;
 
     IPauseProvider* _pauseProvider = nullptr;

@@ -2,7 +2,7 @@
 
 #include "core/GameSceneLoader.h"
 #include "engine/DebugLog.h"
-#include "services/IAnalyticService.h"
+#include "core/IAnalyticService.h"
 
 namespace hush {
 
@@ -36,18 +36,15 @@ void AdsService::ShowInterstitial(NamedAction actionClose, NamedAction open) {
 }
 
 void AdsService::SubscribeInterstitial() {
-    _manager->InterstitialFailedToLoad.Add(this, &AdsService::OnInterstitialFailedToLoad);
-    _manager->InterstitialOpening.Add(this, &AdsService::OnInterstitialOpening);
-    _manager->InterstitialFailedToShow.Add(this, &AdsService::OnInterstitialFailedToShow);
-    _manager->InterstitialClosed.Add(this, &AdsService::OnInterstitialClosed);
+    _interstitialHandlers.push_back({
+        _manager->InterstitialFailedToLoad.Subscribe(this, &AdsService::OnInterstitialFailedToLoad),
+        _manager->InterstitialOpening.Subscribe(this, &AdsService::OnInterstitialOpening),
+        _manager->InterstitialFailedToShow.Subscribe(this, &AdsService::OnInterstitialFailedToShow),
+        _manager->InterstitialClosed.Subscribe(this, &AdsService::OnInterstitialClosed),
+    });
 }
 
-void AdsService::UnsubscribeInterstitial() {
-    _manager->InterstitialFailedToLoad.Remove(this, &AdsService::OnInterstitialFailedToLoad);
-    _manager->InterstitialOpening.Remove(this, &AdsService::OnInterstitialOpening);
-    _manager->InterstitialFailedToShow.Remove(this, &AdsService::OnInterstitialFailedToShow);
-    _manager->InterstitialClosed.Remove(this, &AdsService::OnInterstitialClosed);
-}
+void AdsService::UnsubscribeInterstitial() { DropLatest(_interstitialHandlers); }
 
 void AdsService::OnInterstitialOpening(const platform::ImpressionData& /*impression*/) {
     if (_actionOpen) _actionOpen();
@@ -82,18 +79,15 @@ void AdsService::ShowRewarded(NamedAction actionComplete, NamedAction actionClos
 }
 
 void AdsService::SubscribeRewarded() {
-    _manager->RewardedCompleted.Add(this, &AdsService::OnRewardedCompleted);
-    _manager->RewardedFailedToLoad.Add(this, &AdsService::OnRewardedFailedToLoad);
-    _manager->RewardedFailedToShow.Add(this, &AdsService::OnRewardedFailedToShow);
-    _manager->RewardedClosed.Add(this, &AdsService::OnRewardedClosed);
+    _rewardedHandlers.push_back({
+        _manager->RewardedCompleted.Subscribe(this, &AdsService::OnRewardedCompleted),
+        _manager->RewardedFailedToLoad.Subscribe(this, &AdsService::OnRewardedFailedToLoad),
+        _manager->RewardedFailedToShow.Subscribe(this, &AdsService::OnRewardedFailedToShow),
+        _manager->RewardedClosed.Subscribe(this, &AdsService::OnRewardedClosed),
+    });
 }
 
-void AdsService::UnsubscribeRewarded() {
-    _manager->RewardedCompleted.Remove(this, &AdsService::OnRewardedCompleted);
-    _manager->RewardedFailedToLoad.Remove(this, &AdsService::OnRewardedFailedToLoad);
-    _manager->RewardedFailedToShow.Remove(this, &AdsService::OnRewardedFailedToShow);
-    _manager->RewardedClosed.Remove(this, &AdsService::OnRewardedClosed);
-}
+void AdsService::UnsubscribeRewarded() { DropLatest(_rewardedHandlers); }
 
 // The SDK reports completion before closing, so a video watched to the end only runs this: the handlers are gone
 // by the time the closing arrives.
@@ -121,17 +115,22 @@ void AdsService::EndRewarded() {
 void AdsService::SubscribeWaitingReward(std::function<void()> onLoadReward, std::function<void()> onCompleteOrClose) {
     _onLoadReward = std::move(onLoadReward);
     _onCompleteReward = std::move(onCompleteOrClose);
-    _manager->RewardedLoaded.Add(this, &AdsService::OnWaitingRewardLoaded);
-    _manager->RewardedCompleted.Add(this, &AdsService::OnWaitingRewardEnded);
-    _manager->RewardedClosed.Add(this, &AdsService::OnWaitingRewardEnded);
-    _manager->RewardedFailedToShow.Add(this, &AdsService::OnWaitingRewardFailedToShow);
+    _waitingRewardHandlers.push_back({
+        _manager->RewardedLoaded.Subscribe(this, &AdsService::OnWaitingRewardLoaded),
+        _manager->RewardedCompleted.Subscribe(this, &AdsService::OnWaitingRewardEnded),
+        _manager->RewardedClosed.Subscribe(this, &AdsService::OnWaitingRewardEnded),
+        _manager->RewardedFailedToShow.Subscribe(this, &AdsService::OnWaitingRewardFailedToShow),
+    });
 }
 
-void AdsService::UnSubscribeWaitingReward() {
-    _manager->RewardedLoaded.Remove(this, &AdsService::OnWaitingRewardLoaded);
-    _manager->RewardedCompleted.Remove(this, &AdsService::OnWaitingRewardEnded);
-    _manager->RewardedClosed.Remove(this, &AdsService::OnWaitingRewardEnded);
-    _manager->RewardedFailedToShow.Remove(this, &AdsService::OnWaitingRewardFailedToShow);
+void AdsService::UnSubscribeWaitingReward() { DropLatest(_waitingRewardHandlers); }
+
+// Each subscribe adds its own set of handlers, as each request is its own; an unsubscribe drops the latest set.
+void AdsService::DropLatest(std::vector<HandlerSet>& sets) {
+    if (sets.empty()) return;
+    // Moved out before it is dropped: a handler running now may subscribe again, which grows the list.
+    const HandlerSet latest = std::move(sets.back());
+    sets.pop_back();
 }
 
 void AdsService::OnWaitingRewardLoaded() {

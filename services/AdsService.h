@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,8 +10,8 @@
 #include "engine/Container.h"
 #include "engine/Event.h"
 #include "platform/ads/IAdsSdk.h"
-#include "services/IAdsService.h"
-#include "services/NamedAction.h"
+#include "core/IAdsService.h"
+#include "core/NamedAction.h"
 
 namespace hush::engine {
 class DebugLog;
@@ -37,7 +40,7 @@ public:
     void ShowInterstitial(NamedAction actionClose, NamedAction open = {}) override;
     [[nodiscard]] bool TryShowRewarded() override;
     void ShowRewarded(NamedAction actionComplete, NamedAction actionClose = {}) override;
-    [[nodiscard]] engine::Event<const std::string&>& OnRewardedNotLoaded() override { return _onRewardedNotLoaded; }
+    [[nodiscard]] engine::Sink<const std::string&> OnRewardedNotLoaded() override { return engine::Sink(_onRewardedNotLoaded); }
     [[nodiscard]] platform::IBannerView& GetBannerView() override;
 
     void SubscribeWaitingReward(std::function<void()> onLoadReward, std::function<void()> onCompleteOrClose) override;
@@ -66,6 +69,9 @@ private:
     void OnWaitingRewardEnded();
     void OnWaitingRewardFailedToShow(const std::string& error);
 
+    using HandlerSet = std::array<engine::Subscription, 4>;
+    static void DropLatest(std::vector<HandlerSet>& sets);
+
     GameSceneLoader& _gameSceneLoader;
     IAnalyticService& _analyticService;
     platform::IAdsSdk& _sdk;
@@ -78,6 +84,9 @@ private:
     std::function<void()> _onLoadReward;
     std::function<void()> _onCompleteReward;
     engine::Event<const std::string&> _onRewardedNotLoaded;
+    std::vector<HandlerSet> _interstitialHandlers;
+    std::vector<HandlerSet> _rewardedHandlers;
+    std::vector<HandlerSet> _waitingRewardHandlers;
 };
 
 }  // namespace hush

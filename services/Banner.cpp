@@ -4,7 +4,7 @@
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "platform/ads/IAdsSdk.h"
-#include "services/IAdsService.h"
+#include "core/IAdsService.h"
 
 namespace hush {
 
@@ -28,10 +28,12 @@ void Banner::Initialize(IAdsService& adsService) {
     _adView = &_adsService->GetBannerView();
     _adView->SetPosition(platform::BannerPosition::TopCenter);
     _adView->Load();
-    _adView->OnLoaded.Add(this, &Banner::OnLoaded);
-    _adView->OnFailed.Add(this, &Banner::OnFailed);
-    _adView->OnImpression.Add(this, &Banner::OnImpression);
-    _adView->OnClicked.Add(this, &Banner::OnClicked);
+    _adViewEvents = {
+        _adView->OnLoaded.Subscribe(this, &Banner::OnLoaded),
+        _adView->OnFailed.Subscribe(this, &Banner::OnFailed),
+        _adView->OnImpression.Subscribe(this, &Banner::OnImpression),
+        _adView->OnClicked.Subscribe(this, &Banner::OnClicked),
+    };
     if (ReachabilityOf(GetEngine()) == platform::NetworkReachability::NotReachable) DisableAds();
 }
 
@@ -56,10 +58,7 @@ void Banner::OnDestroy() { Unsubscribe(); }
 
 void Banner::Unsubscribe() {
     if (!_adView) return;
-    _adView->OnLoaded.Remove(this, &Banner::OnLoaded);
-    _adView->OnFailed.Remove(this, &Banner::OnFailed);
-    _adView->OnImpression.Remove(this, &Banner::OnImpression);
-    _adView->OnClicked.Remove(this, &Banner::OnClicked);
+    _adViewEvents = {};
     _adView = nullptr;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "services/IAdsService.h"
+#include "core/IAdsService.h"
 
 namespace hush::engine {
 class ComponentType;
@@ -37,6 +39,7 @@ private:
     void Unsubscribe();
 
     platform::IBannerView* _adView = nullptr;
+    std::array<engine::Subscription, 4> _adViewEvents;
     bool _isDisableAds = false;
     IAdsService* _adsService = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "services/LogEventsService.h"
 
 #include "core/GameSceneLoader.h"
-#include "core/Helpers.h"
+#include "engine/TaskHelpers.h"
 #include "engine/DebugLog.h"
 #include "engine/MainThreadQueue.h"
 #include "platform/analytics/IAnalyticsSdk.h"
@@ -11,7 +11,7 @@ namespace hush {
 LogEventsService::LogEventsService(GameSceneLoader& gameSceneLoader, platform::IAnalyticsSdk& sdk,
                                    engine::MainThreadQueue& mainThread, engine::DebugLog& log)
     : _gameSceneLoader(gameSceneLoader), _sdk(sdk), _mainThread(mainThread), _log(log) {
-    Helpers::ExceptionTaskHandler(Initialize(), _log);
+    engine::Helpers::ExceptionTaskHandler(Initialize(), _log);
 }
 
 engine::Task<> LogEventsService::Initialize() {

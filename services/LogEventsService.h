@@ -6,7 +6,7 @@
 
 #include "engine/Container.h"
 #include "engine/Task.h"
-#include "services/IAnalyticService.h"
+#include "core/IAnalyticService.h"
 
 namespace hush::engine {
 class DebugLog;

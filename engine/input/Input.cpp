@@ -61,7 +61,7 @@ void Input::BeginFrame(float unscaledSeconds) {
     ApplyTouches();
     // A NaN or negative frame time would stall or reverse the easing.
     AdvanceAxes(unscaledSeconds > 0.f ? unscaledSeconds : 0.f);
-    FrameReady.Raise();
+    _frameReady.Raise();
 }
 
 Touch Input::GetTouch(int index) const {

@@ -73,7 +73,7 @@ public:
 
     // Raised at the end of every BeginFrame, once this frame's input is in place: where controls that follow the
     // input every frame (the on-screen stick) update, ahead of every physics step of the frame.
-    Event<> FrameReady;
+    Sink<> FrameReady{_frameReady};
 
     // --- Reading (during a frame) ------------------------------------------------------------------------------
 
@@ -95,6 +95,7 @@ public:
     [[nodiscard]] float GetAxisRaw(std::string_view name) const;
 
 private:
+    Event<> _frameReady;
     enum class AxisId { Horizontal, Vertical };
 
     struct QueuedTouch {

@@ -21,7 +21,7 @@ void Button::Register(ComponentType& type) {
 void Button::Press() {
     if (!Interactable || !IsActiveAndEnabled()) return;
     InvokeAll(OnClickCalls);
-    OnClick.Raise();
+    _onClick.Raise();
 }
 
 void Button::OnPointerClick(const PointerEvent& /*event*/) { Press(); }

@@ -20,7 +20,7 @@ public:
 
     bool Interactable = true;
 
-    Event<> OnClick;
+    Sink<> OnClick{_onClick};
     // Content's wiring of the click ("OnClick" in content): run before the code's subscribers, in order.
     std::vector<PersistentCall> OnClickCalls;
 
@@ -28,6 +28,9 @@ public:
     void Press();
 
     void OnPointerClick(const PointerEvent& event) override;
+
+private:
+    Event<> _onClick;
 };
 
 }  // namespace hush::engine

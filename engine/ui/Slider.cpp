@@ -33,7 +33,7 @@ void Slider::SetValue(float value) {
     if (constrained == GetValue()) return;
     _value = constrained;
     InvokeAll(OnValueChangedCalls, constrained);
-    OnValueChanged.Raise(constrained);
+    _onValueChanged.Raise(constrained);
 }
 
 float Slider::NormalizedValue() const {

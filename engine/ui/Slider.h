@@ -25,7 +25,7 @@ public:
     bool Interactable = true;
 
     // Raised with the new value, only when a change of value actually changes it.
-    Event<float> OnValueChanged;
+    Sink<float> OnValueChanged{_onValueChanged};
     // Content's wiring of a change ("OnValueChanged" in content): a call without an argument gets the new value.
     std::vector<PersistentCall> OnValueChangedCalls;
 
@@ -42,6 +42,7 @@ public:
     void OnDrag(const PointerEvent& event) override;
 
 private:
+    Event<float> _onValueChanged;
     [[nodiscard]] float Constrain(float value) const;
     void SetFromPointer(const PointerEvent& event);
 

@@ -31,7 +31,7 @@ void DesktopBannerView::Update() {
     if (_loading && _loadDone.IsDue(now, frame)) {
         _loading = false;
         if (_state->Options.NetworkState == Network::Off) {
-            OnFailed.Raise(AdError{HouseAdErrors::NoNetwork, "no network"});
+            _onFailed.Raise(AdError{HouseAdErrors::NoNetwork, "no network"});
             return;
         }
         _loaded = true;
@@ -39,7 +39,7 @@ void DesktopBannerView::Update() {
         _impressed = false;
         _impressionPending = false;
         ScheduleImpressionIfVisible();
-        OnLoaded.Raise();
+        _onLoaded.Raise();
         return;
     }
     if (_impressionPending && _impression.IsDue(now, frame)) {
@@ -47,7 +47,7 @@ void DesktopBannerView::Update() {
         // Hidden again before it was seen: the next Show schedules it anew.
         if (!IsVisible()) return;
         _impressed = true;
-        OnImpression.Raise(ImpressionData{"banner", "house", 0.0});
+        _onImpression.Raise(ImpressionData{"banner", "house", 0.0});
     }
 }
 

@@ -168,7 +168,7 @@ void DesktopMediationManager::FinishLoad(Slot& slot) {
         return RaiseFailedToLoad(slot.Format, error);
     }
     slot.State = Phase::Loaded;
-    if (slot.Format == AdFormat::Rewarded) RewardedLoaded.Raise();
+    if (slot.Format == AdFormat::Rewarded) _rewardedLoaded.Raise();
 }
 
 void DesktopMediationManager::Open(Slot& slot) {
@@ -176,7 +176,7 @@ void DesktopMediationManager::Open(Slot& slot) {
     slot.State = Phase::Showing;
     slot.VideoEndsAt = now + _state->Options.AdSeconds;
     slot.Due = _state->After(ShowSeconds(slot.Format));
-    if (slot.Format == AdFormat::Interstitial) InterstitialOpening.Raise(ImpressionData{"interstitial", "house", 0.0});
+    if (slot.Format == AdFormat::Interstitial) _interstitialOpening.Raise(ImpressionData{"interstitial", "house", 0.0});
 }
 
 void DesktopMediationManager::Close(Slot& slot) {
@@ -184,11 +184,11 @@ void DesktopMediationManager::Close(Slot& slot) {
     StartLoading(slot);
     if (slot.Format == AdFormat::Interstitial) {
         _state->IntervalStart = _state->Now();
-        return InterstitialClosed.Raise();
+        return _interstitialClosed.Raise();
     }
     // The game relies on this order: the reward first, the closing after it, in the same frame.
-    if (_state->Options.Rewarded == RewardedOutcome::Complete) RewardedCompleted.Raise();
-    RewardedClosed.Raise();
+    if (_state->Options.Rewarded == RewardedOutcome::Complete) _rewardedCompleted.Raise();
+    _rewardedClosed.Raise();
 }
 
 void DesktopMediationManager::DeliverShowFailures(Slot& slot) {
@@ -204,13 +204,13 @@ void DesktopMediationManager::DeliverShowFailures(Slot& slot) {
 }
 
 void DesktopMediationManager::RaiseFailedToLoad(AdFormat format, const AdError& error) {
-    if (format == AdFormat::Interstitial) return InterstitialFailedToLoad.Raise(error);
-    RewardedFailedToLoad.Raise(error);
+    if (format == AdFormat::Interstitial) return _interstitialFailedToLoad.Raise(error);
+    _rewardedFailedToLoad.Raise(error);
 }
 
 void DesktopMediationManager::RaiseFailedToShow(AdFormat format, const std::string& error) {
-    if (format == AdFormat::Interstitial) return InterstitialFailedToShow.Raise(error);
-    RewardedFailedToShow.Raise(error);
+    if (format == AdFormat::Interstitial) return _interstitialFailedToShow.Raise(error);
+    _rewardedFailedToShow.Raise(error);
 }
 
 bool DesktopMediationManager::Loads(AdFormat format) const {

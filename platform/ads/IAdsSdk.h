@@ -45,10 +45,16 @@ public:
     virtual void Hide() = 0;
     [[nodiscard]] virtual bool IsShown() const = 0;
 
-    engine::Event<> OnLoaded;
-    engine::Event<const AdError&> OnFailed;
-    engine::Event<const ImpressionData&> OnImpression;
-    engine::Event<> OnClicked;
+    engine::Sink<> OnLoaded{_onLoaded};
+    engine::Sink<const AdError&> OnFailed{_onFailed};
+    engine::Sink<const ImpressionData&> OnImpression{_onImpression};
+    engine::Sink<> OnClicked{_onClicked};
+
+protected:
+    engine::Event<> _onLoaded;
+    engine::Event<const AdError&> _onFailed;
+    engine::Event<const ImpressionData&> _onImpression;
+    engine::Event<> _onClicked;
 };
 
 // The SDK's project settings: outside the game's code, the same for every run of a build.
@@ -69,17 +75,28 @@ public:
     virtual void Show(AdFormat format) = 0;
     virtual IBannerView& GetBannerView(BannerSize size) = 0;
 
-    engine::Event<const AdError&> InterstitialFailedToLoad;
-    engine::Event<const ImpressionData&> InterstitialOpening;
-    engine::Event<const std::string&> InterstitialFailedToShow;
-    engine::Event<> InterstitialClosed;
+    engine::Sink<const AdError&> InterstitialFailedToLoad{_interstitialFailedToLoad};
+    engine::Sink<const ImpressionData&> InterstitialOpening{_interstitialOpening};
+    engine::Sink<const std::string&> InterstitialFailedToShow{_interstitialFailedToShow};
+    engine::Sink<> InterstitialClosed{_interstitialClosed};
 
-    engine::Event<> RewardedLoaded;
-    engine::Event<const AdError&> RewardedFailedToLoad;
-    engine::Event<const std::string&> RewardedFailedToShow;
+    engine::Sink<> RewardedLoaded{_rewardedLoaded};
+    engine::Sink<const AdError&> RewardedFailedToLoad{_rewardedFailedToLoad};
+    engine::Sink<const std::string&> RewardedFailedToShow{_rewardedFailedToShow};
     // When a video is watched to the end, completed always comes before closed.
-    engine::Event<> RewardedCompleted;
-    engine::Event<> RewardedClosed;
+    engine::Sink<> RewardedCompleted{_rewardedCompleted};
+    engine::Sink<> RewardedClosed{_rewardedClosed};
+
+protected:
+    engine::Event<const AdError&> _interstitialFailedToLoad;
+    engine::Event<const ImpressionData&> _interstitialOpening;
+    engine::Event<const std::string&> _interstitialFailedToShow;
+    engine::Event<> _interstitialClosed;
+    engine::Event<> _rewardedLoaded;
+    engine::Event<const AdError&> _rewardedFailedToLoad;
+    engine::Event<const std::string&> _rewardedFailedToShow;
+    engine::Event<> _rewardedCompleted;
+    engine::Event<> _rewardedClosed;
 };
 
 // The SDK's entry points: building the manager, its global settings and the device's network state.

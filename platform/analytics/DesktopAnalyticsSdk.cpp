@@ -87,7 +87,7 @@ AnalyticsApp& DesktopAnalyticsSdk::DefaultInstance() {
 
 void DesktopAnalyticsSdk::LogEvent(std::string_view name) {
     if (_eventsFile.is_open()) WriteLine(name);
-    EventLogged.Raise(name);
+    _eventLogged.Raise(name);
 }
 
 void DesktopAnalyticsSdk::OpenEventsFile() {

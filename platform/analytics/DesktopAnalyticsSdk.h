@@ -59,9 +59,10 @@ public:
     [[nodiscard]] const std::filesystem::path& EventsFile() const { return _eventsPath; }
 
     // Raised with the event's name after each LogEvent, so the app can mirror events into its own files.
-    engine::Event<std::string_view> EventLogged;
+    engine::Sink<std::string_view> EventLogged{_eventLogged};
 
 private:
+    engine::Event<std::string_view> _eventLogged;
     struct PendingCheck {
         engine::TaskSource<DependencyStatus> Source;
         std::int64_t AskedInFrame = 0;

@@ -60,7 +60,7 @@ void DesktopPermissions::Answer(bool granted) {
     _store.Set(permission, granted);
     _dialog.Hide();
     // Last: a subscriber may ask again at once.
-    PermissionAnswered.Raise(permission, granted);
+    _permissionAnswered.Raise(permission, granted);
 }
 
 void DesktopPermissions::DeliverDueAnswer() {

@@ -22,7 +22,10 @@ public:
     virtual void RequestUserPermission(std::string_view permission) = 0;
 
     // The permission and whether it is now granted, once per request that was answered.
-    engine::Event<std::string_view, bool> PermissionAnswered;
+    engine::Sink<std::string_view, bool> PermissionAnswered{_permissionAnswered};
+
+protected:
+    engine::Event<std::string_view, bool> _permissionAnswered;
 };
 
 }  // namespace hush::platform

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/support/HushProcess.h"
+#include "tests/support/HushProcess.h"
 
 namespace hush::app {
 namespace {

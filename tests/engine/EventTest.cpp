@@ -209,49 +209,53 @@ TEST(Event, DestroyedCallbackMayUnsubscribeOthers) {
     EXPECT_EQ(otherCalls, 0);
 }
 
+// A subscriber that connects a method through the owner's sink and keeps the subscription as a member.
 struct Listener {
+    Listener(std::string name, Calls& log, Sink<int> sink)
+        : Name(std::move(name)), Log(&log), Connection(sink.Subscribe(this, &Listener::OnPing)) {}
+    void OnPing(int value) { Log->push_back(Name + std::to_string(value)); }
+
     std::string Name;
     Calls* Log;
-    void OnPing(int value) { Log->push_back(Name + std::to_string(value)); }
-    void OnOther(int value) { Log->push_back(Name + "-other" + std::to_string(value)); }
+    Subscription Connection;
 };
 
-TEST(Event, AddAndRemoveMatchOnObjectAndMethod) {
+TEST(EventSink, AMethodSubscribedThroughTheSinkIsCalledUntilItsSubscriberIsGone) {
     Calls calls;
-    Listener a{"a", &calls};
-    Listener b{"b", &calls};
-    Listener neverAdded{"n", &calls};
     Event<int> ping;
-    ping.Add(&a, &Listener::OnPing);
-    ping.Add(&b, &Listener::OnPing);
-    ping.Add(&a, &Listener::OnPing);
+    const Sink<int> sink(ping);
+    auto a = std::make_unique<Listener>("a", calls, sink);
+    Listener b("b", calls, sink);
     ping.Raise(1);
-    EXPECT_EQ(calls, (Calls{"a1", "b1", "a1"}));
+    EXPECT_EQ(calls, (Calls{"a1", "b1"}));
 
-    ping.Remove(&neverAdded, &Listener::OnPing);
-    ping.Remove(&a, &Listener::OnOther);
-    ping.Remove(&a, &Listener::OnPing);
-    EXPECT_EQ(ping.SubscriberCount(), 2u);
+    a.reset();
     calls.clear();
     ping.Raise(2);
-    EXPECT_EQ(calls, (Calls{"a2", "b2"}));
-
-    ping.Remove(&a, &Listener::OnPing);
-    ping.Remove(&a, &Listener::OnPing);
-    calls.clear();
-    ping.Raise(3);
-    EXPECT_EQ(calls, (Calls{"b3"}));
+    EXPECT_EQ(calls, (Calls{"b2"}));
+    EXPECT_EQ(ping.SubscriberCount(), 1u);
 }
 
-TEST(Event, RemoveDuringRaiseSkipsAnAddedMethodNotYetCalled) {
+TEST(EventSink, ASubscriberDestroyedByAnEarlierCallbackOfTheSameRaiseIsNotCalled) {
     Calls calls;
-    Listener late{"late", &calls};
     Event<int> ping;
-    const Subscription first = ping.Subscribe([&](int) { ping.Remove(&late, &Listener::OnPing); });
-    ping.Add(&late, &Listener::OnPing);
+    std::unique_ptr<Listener> late;
+    const Subscription first = ping.Subscribe([&](int) { late.reset(); });
+    late = std::make_unique<Listener>("late", calls, Sink<int>(ping));
     ping.Raise(1);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(ping.SubscriberCount(), 1u);
+}
+
+TEST(EventSink, AnOwnerDestroyedFirstLeavesItsSubscribersHarmless) {
+    Calls calls;
+    auto ping = std::make_unique<Event<int>>();
+    Listener listener("l", calls, Sink<int>(*ping));
+    EXPECT_TRUE(listener.Connection.IsConnected());
+    ping.reset();
+    EXPECT_FALSE(listener.Connection.IsConnected());
+    listener.Connection.Reset();
+    EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Format.h"
-#include "engine/Rounding.h"
 
 namespace hush::engine {
 namespace {
@@ -155,32 +154,6 @@ TEST(Format, LeavesBrokenItemsAsText) {
     EXPECT_EQ(Compose("{x} {} {-1} {0,} {0:}", 1), "{x} {} {-1} {0,} 1");
     EXPECT_EQ(Compose("lone } and {a{0}", 4), "lone } and {a4");
     EXPECT_EQ(Compose("{99999999999}", 1), "{99999999999}");
-}
-
-TEST(Rounding, RoundsHalvesToEven) {
-    struct RoundCase {
-        float Value;
-        int Expected;
-    };
-    // 0.49999997f and 2^23 + 1 catch rounding by adding 0.5 first, which gives 1 and 8388610.
-    const RoundCase cases[] = {
-        {10.5f, 10}, {11.5f, 12}, {-10.5f, -10}, {2.5f, 2},       {0.5f, 0},        {-0.5f, 0},
-        {-1.5f, -2}, {2.6f, 3},   {-2.6f, -3},   {1.4999999f, 1}, {0.49999997f, 0}, {8388609.0f, 8388609},
-    };
-    for (const RoundCase& c : cases) {
-        SCOPED_TRACE(c.Value);
-        EXPECT_EQ(Rounding::RoundToInt(c.Value), c.Expected);
-        EXPECT_EQ(Rounding::Round(c.Value), static_cast<float>(c.Expected));
-    }
-    EXPECT_TRUE(std::isinf(Rounding::Round(std::numeric_limits<float>::infinity())));
-}
-
-TEST(Rounding, RoundToIntSaturatesOutsideTheIntRange) {
-    EXPECT_EQ(Rounding::RoundToInt(2147483520.0f), 2147483520);
-    EXPECT_EQ(Rounding::RoundToInt(1e10f), std::numeric_limits<int>::max());
-    EXPECT_EQ(Rounding::RoundToInt(-2147483648.0f), std::numeric_limits<int>::min());
-    EXPECT_EQ(Rounding::RoundToInt(-1e10f), std::numeric_limits<int>::min());
-    EXPECT_EQ(Rounding::RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "engine/Math.h"
@@ -269,6 +270,32 @@ TEST(MathRound, RoundsHalvesToEven) {
         EXPECT_EQ(Math::Round(c[0]), c[1]);
         EXPECT_EQ(Math::RoundToInt(c[0]), static_cast<int>(c[1]));
     }
+}
+
+TEST(MathRound, HalvesToEvenNeedNoAddedHalfAndKeepInfinity) {
+    struct RoundCase {
+        float Value;
+        int Expected;
+    };
+    // 0.49999997f and 2^23 + 1 catch rounding by adding 0.5 first, which gives 1 and 8388610.
+    const RoundCase cases[] = {
+        {10.5f, 10}, {11.5f, 12}, {-10.5f, -10}, {2.5f, 2},       {0.5f, 0},        {-0.5f, 0},
+        {-1.5f, -2}, {2.6f, 3},   {-2.6f, -3},   {1.4999999f, 1}, {0.49999997f, 0}, {8388609.0f, 8388609},
+    };
+    for (const RoundCase& c : cases) {
+        SCOPED_TRACE(c.Value);
+        EXPECT_EQ(Math::RoundToInt(c.Value), c.Expected);
+        EXPECT_EQ(Math::Round(c.Value), static_cast<float>(c.Expected));
+    }
+    EXPECT_TRUE(std::isinf(Math::Round(std::numeric_limits<float>::infinity())));
+}
+
+TEST(MathRound, RoundToIntSaturatesOutsideTheIntRange) {
+    EXPECT_EQ(Math::RoundToInt(2147483520.0f), 2147483520);
+    EXPECT_EQ(Math::RoundToInt(1e10f), std::numeric_limits<int>::max());
+    EXPECT_EQ(Math::RoundToInt(-2147483648.0f), std::numeric_limits<int>::min());
+    EXPECT_EQ(Math::RoundToInt(-1e10f), std::numeric_limits<int>::min());
+    EXPECT_EQ(Math::RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 TEST(MathMoveTowards, StepsByAtMostMaxDeltaWithoutOvershoot) {

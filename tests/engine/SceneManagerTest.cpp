@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine {
 namespace {

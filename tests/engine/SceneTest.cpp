@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
-#include "tests/engine/support/AllocationCounter.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "tests/engine/support/AllocationCounter.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/engine/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace hush::engine {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/SynthMicrophone.h"
 #include "tests/engine/microphone/MicrophoneTestSupport.h"
-#include "tests/engine/support/AllocationCounter.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine {
 namespace {

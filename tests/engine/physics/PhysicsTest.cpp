@@ -8,7 +8,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "engine/SceneManager.h"
-#include "tests/engine/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace hush::engine {

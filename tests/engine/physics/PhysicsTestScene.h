@@ -13,7 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine::testing {
 

@@ -5,8 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/ui/Gui.h"
-#include "tests/engine/support/AllocationCounter.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine {
 namespace {

@@ -5,9 +5,10 @@
 
 #include "audio_input/SliderMicrophone.h"
 #include "engine/Preferences.h"
+#include "player/Player.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "tests/game/support/GameContent.h"
+#include "tests/support/GameContent.h"
 
 namespace hush {
 namespace {

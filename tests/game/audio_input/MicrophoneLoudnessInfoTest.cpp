@@ -5,8 +5,8 @@
 #include "engine/microphone/CaptureClip.h"
 #include "audio_input/EchoCanceler.h"
 #include "platform/android/DesktopAndroid.h"
-#include "tests/engine/support/AllocationCounter.h"
-#include "tests/game/support/GameContent.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/GameContent.h"
 
 namespace hush {
 namespace {

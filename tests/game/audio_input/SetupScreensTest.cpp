@@ -3,7 +3,7 @@
 #include "engine/Preferences.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "tests/game/support/GameContent.h"
+#include "tests/support/GameContent.h"
 
 namespace hush {
 namespace {

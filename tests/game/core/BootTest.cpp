@@ -5,21 +5,21 @@
 
 #include "core/BootWatchdog.h"
 #include "services/AdsService.h"
-#include "services/IAnalyticService.h"
+#include "core/IAnalyticService.h"
 #include "services/LogEventsService.h"
-#include "tests/game/support/Spine.h"
+#include "tests/support/CodeBuiltGame.h"
 
 namespace hush {
 namespace {
 
-using testing::Spine;
+using Boot = testing::CodeBuiltGame;
 
 std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
     const auto found = std::find(lines.begin(), lines.end(), line);
     return found == lines.end() ? -1 : found - lines.begin();
 }
 
-TEST_F(Spine, BootBuildsTheServicesOnceAndLoadsGameWhenTheAnalyticsCheckCompletes) {
+TEST_F(Boot, BootBuildsTheServicesOnceAndLoadsGameWhenTheAnalyticsCheckCompletes) {
     engine.Scenes().LoadSceneNow("Boot");
     EXPECT_EQ(analytics.Checks, 1);
     ASSERT_NE(ads.Manager, nullptr) << "the ads service built its manager at start-up";
@@ -35,7 +35,7 @@ TEST_F(Spine, BootBuildsTheServicesOnceAndLoadsGameWhenTheAnalyticsCheckComplete
     EXPECT_EQ(analytics.Sent, (std::vector<std::string>{"start_game"}));
 }
 
-TEST_F(Spine, EventsLoggedWhileStartingAreSentInOrderBeforeTheReadinessReport) {
+TEST_F(Boot, EventsLoggedWhileStartingAreSentInOrderBeforeTheReadinessReport) {
     engine.Scenes().LoadSceneNow("Boot");
     auto& service = engine.AppContainer().Resolve<IAnalyticService>();
     service.LogEvents("first");
@@ -57,7 +57,7 @@ TEST_F(Spine, EventsLoggedWhileStartingAreSentInOrderBeforeTheReadinessReport) {
     EXPECT_EQ(Texts().back(), "Event ::: third");
 }
 
-TEST_F(Spine, UnavailableAnalyticsStillLoadsTheGameAndNeverSendsAnEvent) {
+TEST_F(Boot, UnavailableAnalyticsStillLoadsTheGameAndNeverSendsAnEvent) {
     engine.Scenes().LoadSceneNow("Boot");
     analytics.Complete(platform::DependencyStatus::UnavailableMissing);
     Frames(1);
@@ -78,7 +78,7 @@ TEST_F(Spine, UnavailableAnalyticsStillLoadsTheGameAndNeverSendsAnEvent) {
     for (const auto& text : Texts()) EXPECT_EQ(text.rfind("Event ::: ", 0), std::string::npos) << text;
 }
 
-TEST_F(Spine, ACheckThatCannotStartIsLoggedOnceAndNeverReports) {
+TEST_F(Boot, ACheckThatCannotStartIsLoggedOnceAndNeverReports) {
     analytics.FailStart = true;
     engine.Scenes().LoadSceneNow("Boot");
     Frames(3);
@@ -88,7 +88,7 @@ TEST_F(Spine, ACheckThatCannotStartIsLoggedOnceAndNeverReports) {
     EXPECT_EQ(ActiveName(), "Boot");
 }
 
-TEST_F(Spine, ACheckThatFailsLaterIsNotLoggedAndNeverReports) {
+TEST_F(Boot, ACheckThatFailsLaterIsNotLoggedAndNeverReports) {
     engine.Scenes().LoadSceneNow("Boot");
     analytics.Fault(std::make_exception_ptr(std::runtime_error("lost")));
     Frames(3);
@@ -96,7 +96,7 @@ TEST_F(Spine, ACheckThatFailsLaterIsNotLoggedAndNeverReports) {
     EXPECT_EQ(ActiveName(), "Boot");
 }
 
-TEST_F(Spine, StartedDirectlyInGameTheRunningSceneCarriesOn) {
+TEST_F(Boot, StartedDirectlyInGameTheRunningSceneCarriesOn) {
     engine.Scenes().LoadSceneNow("Game");
     Game* first = &TheGame();
     analytics.Complete(platform::DependencyStatus::Available);
@@ -105,7 +105,7 @@ TEST_F(Spine, StartedDirectlyInGameTheRunningSceneCarriesOn) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "build:Game"), 1);
 }
 
-TEST_F(Spine, WatchdogOpensTheGameWhenTheCheckNeverCompletesAndTheGateStaysHarmless) {
+TEST_F(Boot, WatchdogOpensTheGameWhenTheCheckNeverCompletesAndTheGateStaysHarmless) {
     engine.Scenes().Register("BootWithWatchdog", [](engine::Scene& scene) {
         auto& watchdog = scene.CreateObject("Watchdog").AddComponent<BootWatchdog>();
         watchdog._seconds = 2.f;
@@ -125,7 +125,7 @@ TEST_F(Spine, WatchdogOpensTheGameWhenTheCheckNeverCompletesAndTheGateStaysHarml
     EXPECT_EQ(analytics.Sent, (std::vector<std::string>{"start_game"})) << "the queued event went out late";
 }
 
-TEST_F(Spine, RestartReloadsGameWithFreshObjectsAndTheSameAppWideServices) {
+TEST_F(Boot, RestartReloadsGameWithFreshObjectsAndTheSameAppWideServices) {
     BootIntoGame();
     auto* adsService = &engine.AppContainer().Resolve<IAdsService>();
     auto* analyticService = &engine.AppContainer().Resolve<IAnalyticService>();

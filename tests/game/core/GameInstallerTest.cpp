@@ -9,12 +9,12 @@
 #include "core/Pause.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ContentLoader.h"
-#include "tests/game/support/Spine.h"
+#include "tests/support/CodeBuiltGame.h"
 
 namespace hush {
 namespace {
 
-class GameInstallerBinding : public testing::Spine {
+class GameInstallerBinding : public testing::CodeBuiltGame {
 protected:
     // A scene of its own: the installer, and Games placed by each test.
     void LoadScene(const std::function<void(engine::Scene&, GameInstaller&)>& build) {

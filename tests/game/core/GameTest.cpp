@@ -2,13 +2,13 @@
 
 #include "core/LoseHandler.h"
 #include "core/Pause.h"
-#include "tests/game/support/Spine.h"
+#include "tests/support/CodeBuiltGame.h"
 
 namespace hush {
 namespace {
 
 // The hub in a booted game scene, with a journal of its events beside the mortal's.
-class GameHub : public testing::Spine {
+class GameHub : public testing::CodeBuiltGame {
 protected:
     void SetUp() override {
         BootIntoGame();

@@ -3,7 +3,7 @@
 #include "engine/Preferences.h"
 #include "platform/android/DesktopAndroid.h"
 #include "screens/SettingWindow.h"
-#include "tests/game/support/GameContent.h"
+#include "tests/support/GameContent.h"
 
 namespace hush {
 namespace {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/GameRegistration.h"
+#include "composition/GameRegistration.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioMixer.h"
 #include "screens/Settings.h"
-#include "tests/game/support/FakeSdks.h"
+#include "tests/support/FakeSdks.h"
 
 namespace hush {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "services/AdsService.h"
 #include "services/Banner.h"
-#include "services/IAnalyticService.h"
-#include "tests/game/support/Spine.h"
+#include "core/IAnalyticService.h"
+#include "tests/support/CodeBuiltGame.h"
 
 namespace hush {
 namespace {
 
-class Ads : public testing::Spine {
+class Ads : public testing::CodeBuiltGame {
 protected:
     void SetUp() override {
         BootIntoGame();
@@ -39,14 +39,14 @@ TEST_F(Ads, ARewardedVideoWatchedToTheEndRewardsOnceAndIgnoresTheClosing) {
     service->ShowRewarded(Noting("OnCompleteExtraLife"));
     EXPECT_EQ(manager->Shown, (std::vector<platform::AdFormat>{platform::AdFormat::Rewarded}));
 
-    manager->RewardedCompleted.Raise();
-    manager->RewardedClosed.Raise();
+    manager->_rewardedCompleted.Raise();
+    manager->_rewardedClosed.Raise();
 
     EXPECT_EQ(calls, (std::vector<std::string>{"OnCompleteExtraLife"}));
     EXPECT_EQ(analytics.Sent, (std::vector<std::string>{"complete_reward_video_OnCompleteExtraLife"}));
     EXPECT_EQ(ads.IntervalRestarts, 1);
-    EXPECT_EQ(manager->RewardedCompleted.SubscriberCount() + manager->RewardedClosed.SubscriberCount() +
-                  manager->RewardedFailedToShow.SubscriberCount() + manager->RewardedFailedToLoad.SubscriberCount(),
+    EXPECT_EQ(manager->_rewardedCompleted.SubscriberCount() + manager->_rewardedClosed.SubscriberCount() +
+                  manager->_rewardedFailedToShow.SubscriberCount() + manager->_rewardedFailedToLoad.SubscriberCount(),
               0u);
 }
 
@@ -56,9 +56,9 @@ TEST_F(Ads, ARewardedVideoThatEndsWithoutTheRewardRunsOnlyTheEndCallback) {
         std::function<void(testing::FakeMediationManager&)> Raise;
     };
     const Ending endings[] = {
-        {"closed early", [](auto& m) { m.RewardedClosed.Raise(); }},
-        {"failed to show", [](auto& m) { m.RewardedFailedToShow.Raise("no fill"); }},
-        {"failed to load", [](auto& m) { m.RewardedFailedToLoad.Raise(platform::AdError{3, "timeout"}); }},
+        {"closed early", [](auto& m) { m._rewardedClosed.Raise(); }},
+        {"failed to show", [](auto& m) { m._rewardedFailedToShow.Raise("no fill"); }},
+        {"failed to load", [](auto& m) { m._rewardedFailedToLoad.Raise(platform::AdError{3, "timeout"}); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.Name);
@@ -66,7 +66,7 @@ TEST_F(Ads, ARewardedVideoThatEndsWithoutTheRewardRunsOnlyTheEndCallback) {
         analytics.Sent.clear();
         service->ShowRewarded(Noting("OnCompleteReward"));
         ending.Raise(*manager);
-        manager->RewardedCompleted.Raise();  // too late: the request is over
+        manager->_rewardedCompleted.Raise();  // too late: the request is over
 
         EXPECT_TRUE(calls.empty());
         EXPECT_EQ(analytics.Sent, (std::vector<std::string>{std::string("close_reward_video_") +
@@ -75,7 +75,7 @@ TEST_F(Ads, ARewardedVideoThatEndsWithoutTheRewardRunsOnlyTheEndCallback) {
     calls.clear();
     analytics.Sent.clear();
     service->ShowRewarded(Noting("OnCompleteReward"), Noting("OnClosed"));
-    manager->RewardedClosed.Raise();
+    manager->_rewardedClosed.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"OnClosed"}));
     EXPECT_EQ(analytics.Sent, (std::vector<std::string>{"close_reward_video_OnClosed"}));
 }
@@ -96,18 +96,18 @@ TEST_F(Ads, EveryInterstitialEndingLogsOnceAndRunsTheEndCallback) {
         std::function<void(testing::FakeMediationManager&)> Raise;
     };
     const Ending endings[] = {
-        {"closed", [](auto& m) { m.InterstitialClosed.Raise(); }},
-        {"failed to show", [](auto& m) { m.InterstitialFailedToShow.Raise("no fill"); }},
-        {"failed to load", [](auto& m) { m.InterstitialFailedToLoad.Raise(platform::AdError{2, "network"}); }},
+        {"closed", [](auto& m) { m._interstitialClosed.Raise(); }},
+        {"failed to show", [](auto& m) { m._interstitialFailedToShow.Raise("no fill"); }},
+        {"failed to load", [](auto& m) { m._interstitialFailedToLoad.Raise(platform::AdError{2, "network"}); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.Name);
         calls.clear();
         analytics.Sent.clear();
         service->ShowInterstitial(Noting("Restart"), Noting("Opened"));
-        manager->InterstitialOpening.Raise(platform::ImpressionData{"unit", "house", 0.0});
+        manager->_interstitialOpening.Raise(platform::ImpressionData{"unit", "house", 0.0});
         ending.Raise(*manager);
-        manager->InterstitialClosed.Raise();  // after the end: nobody listens
+        manager->_interstitialClosed.Raise();  // after the end: nobody listens
 
         EXPECT_EQ(calls, (std::vector<std::string>{"Opened", "Restart"}));
         EXPECT_EQ(analytics.Sent, (std::vector<std::string>{"close_interstitial"}));
@@ -119,24 +119,24 @@ TEST_F(Ads, TheWaitingSubscriptionRunsBesideRequestsUntilRemoved) {
     auto& waiting = engine.AppContainer().Resolve<ILoadRewardHandler>();
     waiting.SubscribeWaitingReward([&] { heard.push_back("loaded"); }, [&] { heard.push_back("ended"); });
 
-    manager->RewardedLoaded.Raise();
+    manager->_rewardedLoaded.Raise();
     service->ShowRewarded(Noting("OnCompleteReward"));
-    manager->RewardedCompleted.Raise();
-    manager->RewardedClosed.Raise();
-    manager->RewardedFailedToShow.Raise("broken");
+    manager->_rewardedCompleted.Raise();
+    manager->_rewardedClosed.Raise();
+    manager->_rewardedFailedToShow.Raise("broken");
     EXPECT_EQ(heard, (std::vector<std::string>{"loaded", "ended", "ended", "ended"}));
     EXPECT_EQ(calls, (std::vector<std::string>{"OnCompleteReward"}));
     EXPECT_EQ(log.Lines.back().Text, "broken");
     EXPECT_EQ(log.Lines.back().Level, engine::LogLevel::Error);
 
     waiting.UnSubscribeWaitingReward();
-    manager->RewardedLoaded.Raise();
-    manager->RewardedClosed.Raise();
+    manager->_rewardedLoaded.Raise();
+    manager->_rewardedClosed.Raise();
     EXPECT_EQ(heard.size(), 4u);
 }
 
 // The banner of a game scene, with the network as the device reports it when the scene is composed.
-class BannerInScene : public testing::Spine {
+class BannerInScene : public testing::CodeBuiltGame {
 protected:
     Banner& LoadWithBanner() {
         BuildGame = [](engine::Scene& scene) { scene.CreateObject("Banner").AddComponent<Banner>(); };
@@ -151,12 +151,12 @@ TEST_F(BannerInScene, IsPlacedAtTheTopAndShownOnceLoaded) {
     EXPECT_EQ(view.Position, platform::BannerPosition::TopCenter);
     EXPECT_EQ(view.Loads, 1);
     EXPECT_FALSE(view.Shown);
-    view.OnLoaded.Raise();
+    view._onLoaded.Raise();
     EXPECT_TRUE(view.Shown);
     EXPECT_FALSE(banner.IsDisableAds());
 
-    view.OnFailed.Raise(platform::AdError{1, "no fill"});
-    view.OnClicked.Raise();
+    view._onFailed.Raise(platform::AdError{1, "no fill"});
+    view._onClicked.Raise();
     const auto texts = Texts();
     EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()),
               (std::vector<std::string>{"Banner Ad Failed with error: no fill", "Banner Ad clicked"}));
@@ -167,7 +167,7 @@ TEST_F(BannerInScene, WithoutNetworkAtCompositionItStaysHiddenEvenAfterLoading) 
     Banner& banner = LoadWithBanner();
     EXPECT_TRUE(banner.IsDisableAds());
     ads.Network = platform::NetworkReachability::ViaLocalAreaNetwork;
-    ads.Manager->Banner.OnLoaded.Raise();
+    ads.Manager->Banner._onLoaded.Raise();
     EXPECT_FALSE(ads.Manager->Banner.Shown);
 }
 
@@ -177,8 +177,8 @@ TEST_F(BannerInScene, ARestartLeavesOnlyTheNewBannerListening) {
     TheGame().RestartGame(false);
     Frames(1);
     EXPECT_EQ(view.Loads, 2) << "the new scene's banner loads the view again";
-    EXPECT_EQ(view.OnLoaded.SubscriberCount(), 1u);
-    EXPECT_EQ(view.OnClicked.SubscriberCount(), 1u);
+    EXPECT_EQ(view._onLoaded.SubscriberCount(), 1u);
+    EXPECT_EQ(view._onClicked.SubscriberCount(), 1u);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
     }
 
     template <class... Args>
-    void Listen(engine::Event<Args...>& event, std::string name) {
+    void Listen(engine::Sink<Args...> event, std::string name) {
         subscriptions.push_back(event.Subscribe([this, name](Args... args) {
             std::string text = name;
             if constexpr (sizeof...(Args) == 1) text += Detail(args...);

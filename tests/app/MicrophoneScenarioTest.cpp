@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/support/HushProcess.h"
+#include "tests/support/HushProcess.h"
 
 namespace hush::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Heart : public testing::HushProcess {};
+class MicrophoneScenario : public testing::HushProcess {};
 
-TEST_F(Heart, WalkingAtFourUnitsLosesNothingAndSixLosesOnceAndKillsOnce) {
+TEST_F(MicrophoneScenario, WalkingAtFourUnitsLosesNothingAndSixLosesOnceAndKillsOnce) {
     ASSERT_EQ(Run("--mic synth:0.4@0,0.6@2", R"([
         {"at": 0.4, "snapshot": "opened"},
         {"at": 0.5, "click": "CompleteButton"},
@@ -41,7 +41,7 @@ TEST_F(Heart, WalkingAtFourUnitsLosesNothingAndSixLosesOnceAndKillsOnce) {
     EXPECT_EQ(State("six units", "LoudnessMeter", "SliderMicrophone", "Red"), false) << "6 is not above 7.5 − 1.5";
 }
 
-TEST_F(Heart, APromptedPermissionAllowedStartsTheCaptureAtTheNextComplete) {
+TEST_F(MicrophoneScenario, APromptedPermissionAllowedStartsTheCaptureAtTheNextComplete) {
     ASSERT_EQ(Run("--permission prompt --mic synth:0.2@0", R"([
         {"at": 0.5, "click": "CompleteButton"},
         {"at": 0.7, "snapshot": "popup"},
@@ -65,7 +65,7 @@ TEST_F(Heart, APromptedPermissionAllowedStartsTheCaptureAtTheNextComplete) {
         << "the capture runs";
 }
 
-TEST_F(Heart, ADeniedPermissionLeadsToTheSettingsPageWhereItCanBeAllowed) {
+TEST_F(MicrophoneScenario, ADeniedPermissionLeadsToTheSettingsPageWhereItCanBeAllowed) {
     ASSERT_EQ(Run("--permission prompt --mic synth:0.2@0", R"([
         {"at": 0.5, "click": "CompleteButton"},
         {"at": 0.8, "click": "MicrophonePopupOkButton"},
@@ -85,7 +85,7 @@ TEST_F(Heart, ADeniedPermissionLeadsToTheSettingsPageWhereItCanBeAllowed) {
                 2.f, 1e-4f);
 }
 
-TEST_F(Heart, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSensitivity) {
+TEST_F(MicrophoneScenario, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSensitivity) {
     ASSERT_EQ(Run("--mic synth:0.2@0", R"([
         {"at": 0.5, "slider": "SensitivitySlider", "value": 20},
         {"at": 0.6, "click": "HeadphonesPopupOkButton"},
@@ -111,7 +111,7 @@ TEST_F(Heart, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSensitivity) {
     EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false);
 }
 
-TEST_F(Heart, TheRealCapturePathLosesTheGameOnALoudVoice) {
+TEST_F(MicrophoneScenario, TheRealCapturePathLosesTheGameOnALoudVoice) {
     // SDL's disk audio driver feeds a file to the real capture path: a second of silence, then a cry at ±0.8.
     const int rate = 44100;
     std::vector<float> voice(rate, 0.f);
@@ -137,7 +137,7 @@ TEST_F(Heart, TheRealCapturePathLosesTheGameOnALoudVoice) {
     }
 }
 
-TEST_F(Heart, AMissingMicrophoneFileStopsTheRunBeforeTheGame) {
+TEST_F(MicrophoneScenario, AMissingMicrophoneFileStopsTheRunBeforeTheGame) {
     EXPECT_EQ(Run("--mic file:/nonexistent/cry.wav", "[]"), 1);
     EXPECT_TRUE(_events.empty() || std::none_of(_events.begin(), _events.end(), [](const nlohmann::json& event) {
         return event.at("kind") == "scene";

@@ -8,7 +8,7 @@
 #include "audio_input/MicrophoneLoudnessHandler.h"
 #include "audio_input/MicrophoneLoudnessInfo.h"
 #include "core/Game.h"
-#include "core/GameRegistration.h"
+#include "composition/GameRegistration.h"
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
@@ -18,7 +18,7 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/MicrophoneBackends.h"
 #include "engine/ui/Button.h"
-#include "tests/game/support/FakeSdks.h"
+#include "tests/support/FakeSdks.h"
 
 namespace hush::testing {
 

@@ -63,6 +63,12 @@ public:
     void Hide() override { Shown = false; }
     [[nodiscard]] bool IsShown() const override { return Shown; }
 
+    // The test raises the SDK's events.
+    using IBannerView::_onClicked;
+    using IBannerView::_onFailed;
+    using IBannerView::_onImpression;
+    using IBannerView::_onLoaded;
+
     std::optional<platform::BannerPosition> Position;
     int Loads = 0;
     bool Shown = false;
@@ -76,6 +82,17 @@ public:
     }
     void Show(platform::AdFormat format) override { Shown.push_back(format); }
     platform::IBannerView& GetBannerView(platform::BannerSize /*size*/) override { return Banner; }
+
+    // The test raises the SDK's events.
+    using IMediationManager::_interstitialClosed;
+    using IMediationManager::_interstitialFailedToLoad;
+    using IMediationManager::_interstitialFailedToShow;
+    using IMediationManager::_interstitialOpening;
+    using IMediationManager::_rewardedClosed;
+    using IMediationManager::_rewardedCompleted;
+    using IMediationManager::_rewardedFailedToLoad;
+    using IMediationManager::_rewardedFailedToShow;
+    using IMediationManager::_rewardedLoaded;
 
     bool InterstitialReady = false;
     bool RewardedReady = false;

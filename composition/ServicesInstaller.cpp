@@ -1,4 +1,4 @@
-#include "core/ServicesInstaller.h"
+#include "composition/ServicesInstaller.h"
 
 #include "core/GameSceneLoader.h"
 #include "engine/Container.h"
@@ -7,7 +7,7 @@
 #include "engine/SceneManager.h"
 #include "platform/ads/IAdsSdk.h"
 #include "platform/analytics/IAnalyticsSdk.h"
-#include "services/IAnalyticService.h"
+#include "core/IAnalyticService.h"
 #include "services/AdsService.h"
 #include "services/LogEventsService.h"
 

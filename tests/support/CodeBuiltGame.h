@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Game.h"
-#include "core/GameInstaller.h"
-#include "core/GameRegistration.h"
+#include "composition/GameInstaller.h"
+#include "composition/GameRegistration.h"
 #include "audio_input/MicrophoneLoudnessHandler.h"
 #include "core/IDie.h"
 #include "engine/audio/AudioSource.h"
@@ -23,7 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
-#include "tests/game/support/FakeSdks.h"
+#include "tests/support/FakeSdks.h"
 
 namespace hush::testing {
 
@@ -41,11 +41,11 @@ inline Player& AddBarePlayer(engine::Scene& scene, GameInstaller& installer) {
     return player;
 }
 
-// The app's spine over fake SDKs: the app-wide services, a code-built "Boot" and a code-built "Game" with the
+// The app over fake SDKs: the app-wide services, a code-built "Boot" and a code-built "Game" with the
 // installer, the hub and a bare player (a body, no level). Tests add to the game scene through `BuildGame`.
-class Spine : public ::testing::Test {
+class CodeBuiltGame : public ::testing::Test {
 protected:
-    Spine() {
+    CodeBuiltGame() {
         engine.Log().AddSink(log);
         analytics.OnSent = [this](std::string_view name) { journal.push_back("sdk:" + std::string(name)); };
         engine.AddAppInstaller(std::make_unique<FakePlatformInstaller>(analytics, ads));
@@ -57,7 +57,7 @@ protected:
             scene.CreateObject("Game").AddComponent<Game>();
             if (BuildGame) BuildGame(scene);
         });
-        engine.Scenes().SceneLoaded.Add(this, &Spine::OnSceneLoaded);
+        _sceneLoaded = engine.Scenes().SceneLoaded.Subscribe(this, &CodeBuiltGame::OnSceneLoaded);
     }
 
     void Frames(int count) {
@@ -86,6 +86,7 @@ protected:
     FakeAnalyticsSdk analytics;
     FakeAdsSdk ads;
     std::function<void(engine::Scene&)> BuildGame;
+    engine::Subscription _sceneLoaded;
     engine::Engine engine;
 };
 

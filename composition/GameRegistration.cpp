@@ -1,4 +1,4 @@
-#include "core/GameRegistration.h"
+#include "composition/GameRegistration.h"
 
 #include <memory>
 
@@ -15,13 +15,13 @@
 #include "core/LaunchOptions.h"
 #include "core/FactoryGameObject.h"
 #include "core/Game.h"
-#include "core/GameInstaller.h"
+#include "composition/GameInstaller.h"
 #include "core/IDie.h"
 #include "core/LoseHandler.h"
 #include "core/Pause.h"
-#include "services/IAdsService.h"
-#include "services/IAnalyticService.h"
-#include "core/ServicesInstaller.h"
+#include "core/IAdsService.h"
+#include "core/IAnalyticService.h"
+#include "composition/ServicesInstaller.h"
 #include "engine/ComponentRegistry.h"
 #include "player/Player.h"
 #include "player/PlayerRegistration.h"

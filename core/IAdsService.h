@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Event.h"
-#include "services/NamedAction.h"
+#include "core/NamedAction.h"
 
 namespace hush::platform {
 class IBannerView;
@@ -25,7 +25,7 @@ public:
     // Exactly one of the two runs: `actionComplete` when the video was watched to the end, `actionClose` (if
     // given) when it ended without the reward.
     virtual void ShowRewarded(NamedAction actionComplete, NamedAction actionClose = {}) = 0;
-    [[nodiscard]] virtual engine::Event<const std::string&>& OnRewardedNotLoaded() = 0;
+    [[nodiscard]] virtual engine::Sink<const std::string&> OnRewardedNotLoaded() = 0;
     [[nodiscard]] virtual platform::IBannerView& GetBannerView() = 0;
 };
 

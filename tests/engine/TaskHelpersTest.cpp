@@ -2,18 +2,18 @@
 
 #include <stdexcept>
 
-#include "core/Helpers.h"
+#include "engine/TaskHelpers.h"
 #include "engine/DebugLog.h"
 
-namespace hush {
+namespace hush::engine {
 namespace {
 
 TEST(ExceptionTaskHandler, LeavesRunningAndSucceededTasksAlone) {
-    engine::DebugLog log;
-    engine::MemoryLogSink lines;
+    DebugLog log;
+    MemoryLogSink lines;
     log.AddSink(lines);
-    engine::TaskSource<> running;
-    engine::TaskSource<> succeeded;
+    TaskSource<> running;
+    TaskSource<> succeeded;
     succeeded.SetResult();
 
     Helpers::ExceptionTaskHandler(running.GetTask(), log);
@@ -26,12 +26,12 @@ TEST(ExceptionTaskHandler, LeavesRunningAndSucceededTasksAlone) {
 }
 
 TEST(ExceptionTaskHandler, LogsEveryInnerExceptionOfAFlattenedFailureInOrder) {
-    engine::DebugLog log;
-    engine::MemoryLogSink lines;
+    DebugLog log;
+    MemoryLogSink lines;
     log.AddSink(lines);
     const auto nested = std::make_exception_ptr(engine::AggregateException(
         {std::make_exception_ptr(std::runtime_error("second")), std::make_exception_ptr(std::logic_error("third"))}));
-    engine::TaskSource<> faulted;
+    TaskSource<> faulted;
     faulted.SetExceptions({std::make_exception_ptr(std::runtime_error("first")), nested});
 
     Helpers::ExceptionTaskHandler(faulted.GetTask(), log);
@@ -42,4 +42,4 @@ TEST(ExceptionTaskHandler, LogsEveryInnerExceptionOfAFlattenedFailureInOrder) {
 }
 
 }  // namespace
-}  // namespace hush
+}  // namespace hush::engine

@@ -3,20 +3,20 @@
 #include "engine/DebugLog.h"
 #include "engine/Task.h"
 
-namespace hush {
+namespace hush::engine {
 
 struct Helpers {
     // Writes each inner exception of a task that has already failed to the log as an error line. A task still
     // running or already succeeded is left alone: this looks once and does not wait.
     template <class T>
-    static void ExceptionTaskHandler(const engine::Task<T>& task, engine::DebugLog& log) {
+    static void ExceptionTaskHandler(const Task<T>& task, DebugLog& log) {
         const auto failure = task.Exception();
         if (!failure) return;
-        const engine::AggregateException flat = failure->Flatten();
+        const AggregateException flat = failure->Flatten();
         for (const std::exception_ptr& inner : flat.InnerExceptions()) {
-            log.LogError(engine::DescribeException(inner));
+            log.LogError(DescribeException(inner));
         }
     }
 };
 
-}  // namespace hush
+}  // namespace hush::engine

@@ -1,4 +1,4 @@
-#include "core/GameInstaller.h"
+#include "composition/GameInstaller.h"
 
 #include "core/FactoryGameObject.h"
 #include "core/Game.h"
