@@ -75,7 +75,11 @@ void GameInstaller::BindFactoryEntity(engine::Container& container) {
 void GameInstaller::BindFactoryWindow(engine::Container& container) { container.Bind<FactoryWindow>().FromNew(); }
 
 void GameInstaller::BindSettingWindow(engine::Container& container) {
-    if (SettingWindow* window = _settingWindow.Get()) container.Bind<SettingWindow>().FromInstance(*window);
+    SettingWindow* window = _settingWindow.Get();
+    if (!window) return;
+    container.Bind<SettingWindow>().FromInstance(*window);
+    // What the ambience listens to, for the folders that cannot name the settings window itself.
+    container.Bind<ISettingWindow>().FromInstance(*window);
 }
 
 }  // namespace hush

@@ -10,7 +10,7 @@
 #include "engine/Container.h"
 #include "engine/Handle.h"
 #include "platform/joystick/IJoystick.h"
-#include "player/IMovement.h"
+#include "core/IMovement.h"
 
 namespace hush::engine {
 class Animator;

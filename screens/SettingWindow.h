@@ -4,6 +4,7 @@
 #include "core/IMicrophoneSetup.h"
 #include "core/IPauseProvider.h"
 #include "core/IPopup.h"
+#include "core/ISettingWindow.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
@@ -19,7 +20,7 @@ namespace hush {
 // The settings window in front of every game: it pauses the game at every start of the scene, opens itself at the
 // first start and whenever the microphone permission is missing, and its complete button starts play once the
 // microphone is usable.
-class SettingWindow final : public engine::Component {
+class SettingWindow final : public engine::Component, public ISettingWindow {
 public:
     static constexpr const char* SaveSettingKey = "save_setting";
     static void Register(engine::ComponentType& type);
@@ -29,8 +30,8 @@ public:
     engine::Handle<engine::Button> _buttonComplete;
     engine::Handle<IMicrophoneSetup> _microphoneLoudnessHandler;
 
-    engine::Sink<> OnEnableSetting{_onEnableSetting};
-    engine::Sink<> OnDisableSetting{_onDisableSetting};
+    [[nodiscard]] engine::Sink<> OnEnableSetting() override { return engine::Sink(_onEnableSetting); }
+    [[nodiscard]] engine::Sink<> OnDisableSetting() override { return engine::Sink(_onDisableSetting); }
 
     void Initialize(IPauseProvider& pauseProvider, IGameHandler& gameHandler);
     void EnableView();

@@ -68,7 +68,7 @@ TEST_F(SettingsWindowStart, ARestartWithSettingForgetsTheSavedWindow) {
     Start();
     Click("CompleteButton");
     int opened = 0;
-    const engine::Subscription counted = Window().OnEnableSetting.Subscribe([&] { ++opened; });
+    const engine::Subscription counted = Window().OnEnableSetting().Subscribe([&] { ++opened; });
     TheGame().RestartGameWithSetting(true);
     EXPECT_FALSE(engine.Prefs().HasKey(SettingWindow::SaveSettingKey));
     Frames(2);
