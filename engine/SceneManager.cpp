@@ -7,6 +7,7 @@
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/navigation/Navigation.h"
 
 namespace hush::engine {
 
@@ -38,6 +39,8 @@ Scene& SceneManager::LoadSceneNow(const std::string& name) {
     auto next = std::make_unique<Scene>(_engine, name, &_engine.AppContainer());
     found->second(*next);
     UnloadActiveScene();
+    // The mesh comes from the new level before anything of it wakes, so agents attach as they are enabled.
+    _engine.GetNavigation().BuildFrom(*next);
     _engine.StartAppContainer();
     _active = std::move(next);
     _active->Compose();
