@@ -186,17 +186,4 @@ void NavMeshGeometry::AddCollider(const Collider& collider, float agentHeight) {
     ++Colliders;
 }
 
-std::uint64_t NavMeshGeometry::Digest() const {
-    // FNV-1a over the raw values: the same scene always gives the same digest.
-    std::uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-    };
-    mix(Vertices.data(), Vertices.size() * sizeof(float));
-    mix(Triangles.data(), Triangles.size() * sizeof(int));
-    mix(Walkable.data(), Walkable.size());
-    return hash;
-}
-
 }  // namespace hush::engine

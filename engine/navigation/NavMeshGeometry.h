@@ -50,8 +50,6 @@ struct NavMeshGeometry {
 
     [[nodiscard]] int TriangleCount() const { return static_cast<int>(Triangles.size() / 3); }
     [[nodiscard]] bool Empty() const { return Triangles.empty(); }
-    // A digest of every triangle and flag, to tell whether a baked mesh was made from this geometry.
-    [[nodiscard]] std::uint64_t Digest() const;
 };
 
 }  // namespace hush::engine
