@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "core/GameRegistration.h"
+#include "composition/GameRegistration.h"
 #include "engine/ContentLoader.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"

@@ -13,7 +13,7 @@
 #include "engine/ContentLoader.h"
 #include "engine/SceneManager.h"
 #include "tests/engine/navigation/NavigationTestScene.h"
-#include "tests/engine/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace hush::engine {
 namespace {
