@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshWaypoints.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -23,6 +24,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAudioComponents(registry);
     RegisterPhysicsComponents(registry);
     registry.Register<NavMeshAgent>("NavMeshAgent");
+    registry.Register<NavMeshWaypoints>("NavMeshWaypoints");
 }
 
 }  // namespace hush::engine
