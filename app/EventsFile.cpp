@@ -25,11 +25,13 @@ void EventsFile::SceneLoaded(std::string_view name) {
     WriteLine(line);
 }
 
-void EventsFile::Snapshot(std::string_view label, std::string_view scene, nlohmann::ordered_json objects) {
+void EventsFile::Snapshot(std::string_view label, std::string_view scene, nlohmann::ordered_json objects,
+                          nlohmann::ordered_json render) {
     nlohmann::ordered_json line = Line("snapshot");
     line["label"] = std::string(label);
     line["scene"] = std::string(scene);
     line["objects"] = std::move(objects);
+    if (!render.is_null()) line["render"] = std::move(render);
     WriteLine(line);
 }
 

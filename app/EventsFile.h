@@ -33,8 +33,10 @@ public:
     void Analytics(std::string_view name);
     // {"kind":"scene"}: a scene load has completed.
     void SceneLoaded(std::string_view name);
-    // {"kind":"snapshot"}: `objects` as Snapshot.h builds them, taken in the scene `scene`.
-    void Snapshot(std::string_view label, std::string_view scene, nlohmann::ordered_json objects);
+    // {"kind":"snapshot"}: `objects` and `render` as Snapshot.h builds them, taken in the scene `scene`; a null
+    // `render` writes no "render" key.
+    void Snapshot(std::string_view label, std::string_view scene, nlohmann::ordered_json objects,
+                  nlohmann::ordered_json render = nullptr);
 
 private:
     [[nodiscard]] nlohmann::ordered_json Line(std::string_view kind) const;

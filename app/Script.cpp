@@ -317,7 +317,7 @@ void ScriptRunner::TakeSnapshot(const SnapshotStep& step) {
     if (!_events) Throw(action + "a snapshot needs an events file (--events FILE)");
     const engine::Scene* scene = _engine.ActiveScene();
     if (!scene) Throw(action + "no scene is loaded");
-    _events->Snapshot(step.Label, scene->Name(), SnapshotObjects(*scene));
+    _events->Snapshot(step.Label, scene->Name(), SnapshotObjects(*scene), SnapshotRender(_engine.GetRenderSettings()));
 }
 
 // The hooks may throw to fail the step; their message says why.

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "engine/render/RenderSettings.h"
 
 namespace hush::app {
 
@@ -39,6 +40,8 @@ void ShortenFloats(Json& value) {
 }
 
 Json Vector(glm::vec3 value) { return Json::array({value.x, value.y, value.z}); }
+
+Json Colour(engine::Color value) { return Json::array({value.r, value.g, value.b, value.a}); }
 
 Json ComponentEntry(const engine::Component& component) {
     Json fields = Json::object();
@@ -79,6 +82,19 @@ Json SnapshotObjects(const engine::Scene& scene) {
     });
     ShortenFloats(objects);
     return objects;
+}
+
+Json SnapshotRender(const engine::RenderSettings& settings) {
+    Json sky = Json::object();
+    for (const auto& [property, colour] : settings.Skybox.Colors()) sky[property] = Colour(colour);
+    Json render;
+    render["fog"] = settings.Fog;
+    render["fogColor"] = Colour(settings.FogColor);
+    render["fogDensity"] = settings.FogDensity;
+    render["ambientLight"] = Colour(settings.AmbientLight);
+    render["sky"] = std::move(sky);
+    ShortenFloats(render);
+    return render;
 }
 
 }  // namespace hush::app

@@ -330,14 +330,49 @@ void ContentLoader::BuildScene(Scene& scene, const std::filesystem::path& file) 
     BuildScene(scene, ParseFile(file, label), label);
 }
 
+namespace {
+
+// A scene file's "render": {"fog", "fogColor", "fogDensity", "ambientLight"}, each optional.
+SceneRenderSettings ReadRenderSettings(const nlohmann::json& render, const FieldContext& context,
+                                       const std::string& file) {
+    const std::string where = file + ": key 'render'";
+    if (!render.is_object())
+        throw ContentError(where + " expects an object with \"fog\", \"fogColor\", \"fogDensity\", \"ambientLight\", got " +
+                           DescribeJson(render));
+    SceneRenderSettings settings;
+    for (const auto& [key, value] : render.items()) {
+        if (key != "fog" && key != "fogColor" && key != "fogDensity" && key != "ambientLight")
+            throw ContentError(where + ": unknown key " + Quote(key) + " (fog, fogColor, fogDensity, ambientLight)");
+        try {
+            if (key == "fog") settings.Fog = FieldTraits<bool>::FromJson(value, context);
+            if (key == "fogColor") settings.FogColor = FieldTraits<Color>::FromJson(value, context);
+            if (key == "ambientLight") settings.AmbientLight = FieldTraits<Color>::FromJson(value, context);
+            if (key == "fogDensity") {
+                const float density = FieldTraits<float>::FromJson(value, context);
+                // Exponential fog: 1 already hides everything past a few metres.
+                if (density < 0.f || density > 1.f) ThrowFieldError("is " + value.dump() + ", must be from 0 to 1");
+                settings.FogDensity = density;
+            }
+        } catch (const std::exception& error) {
+            throw ContentError(where + ": key " + Quote(key) + " " + error.what());
+        }
+    }
+    return settings;
+}
+
+}  // namespace
+
 void ContentLoader::BuildScene(Scene& scene, const nlohmann::json& document, const std::string& fileLabel) {
     if (!document.is_object()) throw ContentError(fileLabel + ": a scene file is a JSON object");
     for (const auto& [key, value] : document.items()) {
-        if (key != "scene" && key != "objects") throw ContentError(fileLabel + ": unknown key " + Quote(key));
+        if (key != "scene" && key != "objects" && key != "render")
+            throw ContentError(fileLabel + ": unknown key " + Quote(key));
     }
     if (!document.contains("objects") || !document["objects"].is_array())
         throw ContentError(fileLabel + ": key 'objects' must be a list of objects");
     BuildContext context(*this, scene, fileLabel);
+    scene.SetRenderAtLoad(document.contains("render") ? ReadRenderSettings(document["render"], context, fileLabel)
+                                                      : SceneRenderSettings{});
     for (const auto& entry : document["objects"]) context.Build(entry, nullptr, false);
     context.Resolve();
 }

@@ -24,6 +24,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/microphone/Microphone.h"
+#include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
@@ -59,6 +60,7 @@ Engine::Engine(EngineOptions options)
     // Mouse and touches press the UI too, as a finger does on a phone.
     _input->ForwardPointersTo(_eventSystem.get());
     _physics = std::make_unique<PhysicsWorld>(*this);
+    _navigation = std::make_unique<Navigation>(*this);
     _microphone = std::make_unique<Microphone>(*this);
     _mixer = std::make_unique<AudioMixer>();
     RegisterEngineComponents(*_components);
@@ -114,6 +116,8 @@ void Engine::RunPhysicsStep(Scene* scene) {
         scene->RunPendingStarts();
         scene->DispatchFixedUpdate();
     }
+    // Agents move before the physics world steps, so their colliders are where they are in this step.
+    _navigation->Step(_time._fixedDeltaTime);
     _physics->Step(_time._fixedDeltaTime);
     _sequences->ResumeAfterPhysicsStep();
     ++_time._fixedStepCount;

@@ -28,6 +28,7 @@ class IPreferencesBackend;
 class IRenderer;
 class MainThreadQueue;
 class Microphone;
+class Navigation;
 class PhysicsWorld;
 class Preferences;
 class Random;
@@ -72,6 +73,8 @@ public:
     [[nodiscard]] EventSystem& Events() const { return *_eventSystem; }
     [[nodiscard]] IRenderer& Renderer() const { return *_renderer; }
     [[nodiscard]] PhysicsWorld& Physics() const { return *_physics; }
+    // The navigation mesh and the agents' crowd; a scene load builds the mesh from the new scene's level geometry.
+    [[nodiscard]] Navigation& GetNavigation() const { return *_navigation; }
     [[nodiscard]] Input& GetInput() const { return *_input; }
     [[nodiscard]] AnimationSystem& Animation() const { return *_animation; }
     [[nodiscard]] AudioSystem& Audio() const { return *_audio; }
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<ComponentRegistry> _components;
     std::unique_ptr<ContentLoader> _content;
     std::unique_ptr<PhysicsWorld> _physics;
+    std::unique_ptr<Navigation> _navigation;
     std::unique_ptr<Input> _input;
     std::unique_ptr<AnimationSystem> _animation;
     std::unique_ptr<AudioSystem> _audio;

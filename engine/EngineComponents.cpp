@@ -3,6 +3,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/animation/AnimationComponents.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshWaypoints.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,6 +23,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimationComponents(registry);
     RegisterAudioComponents(registry);
     RegisterPhysicsComponents(registry);
+    registry.Register<NavMeshAgent>("NavMeshAgent");
+    registry.Register<NavMeshWaypoints>("NavMeshWaypoints");
 }
 
 }  // namespace hush::engine

@@ -367,6 +367,11 @@ std::string FormatNumber(float value, std::string_view format) {
 
 std::string FormatNumber(double value, std::string_view format) { return FormatFloating(value, DoubleDigits, format); }
 
+std::string ToString(glm::vec3 value) {
+    return "(" + FormatNumber(value.x, "F2") + ", " + FormatNumber(value.y, "F2") + ", " + FormatNumber(value.z, "F2") +
+           ")";
+}
+
 std::string FormatNumber(int value, std::string_view format) {
     return FormatDecimal(ToDecimal(value), IntDigits, format);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 // Number-to-text conversion as the game's texts expect it, always with "." as the decimal separator and ","
 // between thousands, whatever the device's locale.
 //
@@ -39,6 +41,8 @@ namespace hush::engine::Format {
 [[nodiscard]] std::string FormatNumber(float value, std::string_view format);
 [[nodiscard]] std::string FormatNumber(double value, std::string_view format);
 [[nodiscard]] std::string FormatNumber(int value, std::string_view format);
+// A point or direction as log lines show it: "(1.00, -2.50, 3.00)", each axis "F2".
+[[nodiscard]] std::string ToString(glm::vec3 value);
 
 // One argument of Compose. Only int, float, double and text convert to it; other arithmetic types must be cast
 // first (they are ambiguous on purpose), and bool and char are refused so they never print as numbers.

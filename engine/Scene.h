@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/SceneObject.h"
+#include "engine/render/RenderSettings.h"
 
 namespace hush::engine {
 
@@ -24,6 +25,9 @@ public:
     [[nodiscard]] const std::string& Name() const { return _name; }
     [[nodiscard]] Engine& GetEngine() const { return _engine; }
     [[nodiscard]] Container& GetContainer() const { return *_container; }
+    // The fog and ambient light the engine takes when this scene loads (its file's "render" key).
+    [[nodiscard]] const SceneRenderSettings& RenderAtLoad() const { return _renderAtLoad; }
+    void SetRenderAtLoad(const SceneRenderSettings& settings) { _renderAtLoad = settings; }
     // Running once composed: objects created from then on wake at once.
     [[nodiscard]] bool IsRunning() const { return _running; }
 
@@ -88,6 +92,7 @@ private:
     std::unique_ptr<Container> _container;
     std::vector<std::unique_ptr<SceneObject>> _roots;
     bool _running = false;
+    SceneRenderSettings _renderAtLoad;
 
     bool _dispatchDirty = true;
     std::vector<Component*> _fixedUpdates;

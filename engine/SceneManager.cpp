@@ -7,6 +7,7 @@
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/navigation/Navigation.h"
 
 namespace hush::engine {
 
@@ -38,6 +39,10 @@ Scene& SceneManager::LoadSceneNow(const std::string& name) {
     auto next = std::make_unique<Scene>(_engine, name, &_engine.AppContainer());
     found->second(*next);
     UnloadActiveScene();
+    // The new scene's look and navigation mesh are in place before anything of it wakes: its components see
+    // the look they will play in, and agents attach to the mesh as they are enabled.
+    _engine.GetRenderSettings().ApplyScene(next->RenderAtLoad());
+    _engine.GetNavigation().BuildFrom(*next);
     _engine.StartAppContainer();
     _active = std::move(next);
     _active->Compose();

@@ -9,6 +9,10 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -97,6 +101,36 @@ TEST_F(SnapshotTest, ListsEveryObjectWithItsFieldsAndObservables) {
 }
 
 TEST_F(SnapshotTest, EmptySceneHasNoObjects) { EXPECT_EQ(SnapshotObjects(*_scene).dump(), "[]"); }
+
+TEST_F(SnapshotTest, RenderShowsTheFogAndEveryColourOfTheSky) {
+    engine::RenderSettings& settings = _engine.GetRenderSettings();
+    settings.FogColor = {0.082f, 0.082f, 0.082f, 1.f};
+    settings.FogDensity = 0.25f;
+    settings.Skybox.SetColor("_Tint", {0.362718f, 0.51f, 0.53f, 1.f});
+    EXPECT_EQ(SnapshotRender(settings).dump(),
+              R"({"fog":true,"fogColor":[0.082,0.082,0.082,1.0],"fogDensity":0.25,"ambientLight":[0.2,0.2,0.2,1.0],)"
+              R"("sky":{"_Tint":[0.362718,0.51,0.53,1.0]}})");
+}
+
+TEST_F(SnapshotTest, AnAgentShowsItsDestinationRemainingDistanceAndPending) {
+    engine::SceneObject& floor = _scene->CreateObject("Floor");
+    floor.GetTransform().SetPosition({0.f, -0.5f, 0.f});
+    floor.AddComponent<engine::BoxCollider>().SetSize({20.f, 1.f, 20.f});
+    _engine.GetNavigation().BuildFrom(*_scene);
+    engine::SceneObject& creature = _scene->CreateObject("Creature");
+    auto& agent = creature.AddComponent<engine::NavMeshAgent>();
+    ASSERT_TRUE(agent.SetDestination({5.f, 0.f, 0.f}));
+    auto observables = [&] { return SnapshotObjects(*_scene)[1]["components"][0]["observables"]; };
+    EXPECT_EQ(observables().dump(),
+              R"({"isOnNavMesh":true,"destination":[5.0,0.0,0.0],"remainingDistance":null,"pathPending":true})");
+    _engine.Frame(0.02f);
+    const auto running = observables();
+    EXPECT_EQ(running["pathPending"], false);
+    EXPECT_NEAR(running["remainingDistance"].get<double>(), 5.0, 0.1);
+    creature.SetActive(false);
+    EXPECT_EQ(observables().dump(),
+              R"({"isOnNavMesh":false,"destination":[null,null,null],"remainingDistance":null,"pathPending":false})");
+}
 
 }  // namespace
 }  // namespace hush::app

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/navigation/NavMeshGeometry.h"
+
+namespace hush::engine {
+
+class Engine;
+class NavMeshAgent;
+class Scene;
+class DetourWorld;
+
+// The result of a nearest-point query. A miss has Hit false and a Position of (inf, inf, inf), so code that
+// forgets to look at Hit fails visibly.
+struct NavMeshHit {
+    bool Hit = false;
+    glm::vec3 Position{std::numeric_limits<float>::infinity()};
+    // Always (0, 0, 0): the query ignores what stands on the mesh.
+    glm::vec3 Normal{0.f};
+    // Metres from the source to Position; +inf on a miss.
+    float Distance = std::numeric_limits<float>::infinity();
+};
+
+// The engine's navigation: one navigation mesh (Recast over the scene's level geometry, queried with Detour) and
+// one crowd of agents moving over it (Detour's crowd), advanced once per physics step by the loop, after the
+// components' physics-step hooks and before the physics world, so colliders follow the agents in the same step.
+//
+// A scene load builds the mesh from the new scene's static colliders (see NavMeshGeometry) after the old scene is
+// torn down and before the new one wakes, so agents enabled at wake attach at once. A build replaces the mesh and
+// attaches every enabled agent again where it stands (a destination it was running to is requested again).
+class Navigation {
+public:
+    explicit Navigation(Engine& engine);
+    ~Navigation();
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    // Builds from the scene's static colliders; returns false (and logs the reason) if Recast fails, leaving no mesh.
+    bool BuildFrom(const Scene& scene);
+    bool Build(const NavMeshGeometry& geometry);
+    // No mesh: every agent is detached.
+    void Clear();
+
+    [[nodiscard]] bool HasNavMesh() const;
+    [[nodiscard]] int PolygonCount() const;
+    [[nodiscard]] const NavMeshBuildSettings& Settings() const { return _settings; }
+    // Takes effect at the next build.
+    void SetSettings(const NavMeshBuildSettings& settings) { _settings = settings; }
+
+    // The nearest point of the mesh within maxDistance metres of `source` (a sphere), whatever stands on it.
+    [[nodiscard]] NavMeshHit SamplePosition(glm::vec3 source, float maxDistance) const;
+
+    // One step of the crowd; the loop calls it once per physics step.
+    void Step(float seconds);
+
+    // Agents on the mesh right now.
+    [[nodiscard]] int PlacedAgentCount() const;
+    // Most agents the crowd takes at once; one more stays unplaced with a warning.
+    static constexpr int MaxAgents = 128;
+
+private:
+    friend class NavMeshAgent;
+
+    // The agent's enable and disable; an enabled agent is kept in the list even while it cannot be placed.
+    void Enable(NavMeshAgent& agent);
+    void Disable(NavMeshAgent& agent);
+    // Puts an enabled agent on the mesh at the nearest point to `at`; false if there is none within reach.
+    bool Place(NavMeshAgent& agent, glm::vec3 at);
+    void Unplace(NavMeshAgent& agent);
+    // Rebuilds the crowd for the current mesh and attaches every enabled agent where it stands.
+    void ReattachAll();
+    // Sets the crowd's own placement box, which it uses when it re-finds a lost agent or target.
+    [[nodiscard]] float MaxAgentRadius() const;
+
+    Engine& _engine;
+    NavMeshBuildSettings _settings;
+    std::unique_ptr<DetourWorld> _detour;
+    std::vector<NavMeshAgent*> _enabled;
+};
+
+}  // namespace hush::engine
