@@ -140,12 +140,6 @@ struct ScriptedRig {
     }
     ~ScriptedRig() { engine.Log().RemoveSink(log); }
 
-    [[nodiscard]] int Count(const std::string& text) const {
-        int count = 0;
-        for (const auto& line : log.Lines) count += line.Text == text ? 1 : 0;
-        return count;
-    }
-
     engine::MemoryLogSink log;
     engine::Engine engine;
     testing::ScriptedPermissions permissions;
@@ -206,7 +200,8 @@ TEST(MicrophoneLoudnessInfo, ASettingsPageTheSystemCannotOpenIsLoggedAndTheGameG
     EXPECT_NO_THROW(rig.info.TryStartMicrophone());
     EXPECT_NO_THROW(rig.info.TryStartMicrophone());
     EXPECT_EQ(rig.settings.Opens, 3);
-    EXPECT_EQ(rig.Count("Opening the app's settings page failed: " + rig.settings.Failure), 2);
+    EXPECT_EQ(rig.log.Texts(),
+              std::vector<std::string>(2, "Opening the app's settings page failed: " + rig.settings.Failure));
     for (const auto& line : rig.log.Lines) EXPECT_EQ(line.Level, engine::LogLevel::Error);
     EXPECT_FALSE(rig.info.IsCapturing());
     EXPECT_TRUE(rig.permissions.Requests.empty()) << "the request was shown before: the page stays the way";

@@ -42,6 +42,11 @@ protected:
         return aside;
     }
 
+    void EmptyFolder() const {
+        fs::remove_all(_folder.Path);
+        fs::create_directories(_folder.Path);
+    }
+
     void Open() {
         _store.reset();
         _lines.Lines.clear();
@@ -117,8 +122,7 @@ TEST_F(PermissionsFolder, ADamagedFileIsReportedWithLineAndColumnSetAsideAndItsR
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Name);
-        fs::remove_all(_folder.Path);
-        fs::create_directories(_folder.Path);
+        EmptyFolder();
         WriteAll(File(), each.Text);
 
         Open();
@@ -180,8 +184,7 @@ TEST_F(PermissionsFolder, WhatIsNotARegularFileOfASaneSizeIsSetAsideWithoutBlock
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Name);
-        fs::remove_all(_folder.Path);
-        fs::create_directories(_folder.Path);
+        EmptyFolder();
         each.Make(File());
 
         Open();
