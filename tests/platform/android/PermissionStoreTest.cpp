@@ -114,6 +114,10 @@ TEST_F(PermissionsFolder, ADamagedFileIsReportedWithLineAndColumnSetAsideAndItsR
          R"({"version": 1, "values": {"android.permission.RECORD_AUDIO": {"type": "string", "value": "denied"},
              "android.permission.RECORD_AUDIO": {"type": "string", "value": "granted"}}})",
          "'android.permission.RECORD_AUDIO' is given twice; the first counts", false, false, 1},
+        {"an entry nested a hundred thousand deep beside a good one",
+         R"({"version": 1, "values": {"x": )" + std::string(100000, '[') + std::string(100000, ']') +
+             R"(, "android.permission.CAMERA": {"type": "string", "value": "granted"}}})",
+         "'x' is not an object with 'type' and 'value'", false, true, 1},
         {"a version this build does not know",
          R"({"version": 2, "values": {"android.permission.RECORD_AUDIO": {"type": "string", "value": "granted"}}})",
          "'version' is missing or not 1", false, false, 0},
