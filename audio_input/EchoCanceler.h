@@ -1,31 +1,27 @@
 #pragma once
 
-#include <optional>
-
 #include "engine/Container.h"
-#include "platform/android/IApplicationInfo.h"
-#include "platform/android/JavaBridge.h"
+#include "platform/android/IEchoCancelerPlugin.h"
 
 namespace hush {
 
-// The bridge to the echo-cancelling recorder plugin on the app's Android side. It acts only on Android: elsewhere
-// Start and Stop do nothing and GetLoudness answers 0. Nothing in the game calls it; the meter's loudness always
-// comes from the capture. One app-wide instance, which keeps the plugin's class once it was first asked for.
+// The bridge to the echo-cancelling recorder plugin on the app's Android side. It acts only on a phone: the
+// desktop's plugin is a silent one, so there Start and Stop do nothing and GetLoudness answers 0. Nothing in the
+// game calls it; the meter's loudness always comes from the capture. One app-wide instance.
 class EchoCanceler {
 public:
-    using Inject = engine::Constructor<platform::IJavaVm&, platform::IApplicationInfo&>;
-    EchoCanceler(platform::IJavaVm& javaVm, platform::IApplicationInfo& application)
-        : _javaVm(javaVm), _application(application) {}
+    using Inject = engine::Constructor<platform::IEchoCancelerPlugin&>;
+    explicit EchoCanceler(platform::IEchoCancelerPlugin& plugin) : _plugin(plugin) {}
 
-    platform::JavaClass& Plugin();
-    void Start(int sampleRate, int bufferSize);
-    [[nodiscard]] float GetLoudness();
-    void Stop();
+    [[nodiscard]] platform::IEchoCancelerPlugin& Plugin() const { return _plugin; }
+    // The plugin's "startRecording", sample rate first.
+    void Start(int sampleRate, int bufferSize) { _plugin.StartRecording(sampleRate, bufferSize); }
+    // The plugin's "getLoudness", unchanged.
+    [[nodiscard]] float GetLoudness() { return _plugin.GetLoudness(); }
+    void Stop() { _plugin.StopRecording(); }
 
 private:
-    platform::IJavaVm& _javaVm;
-    platform::IApplicationInfo& _application;
-    std::optional<platform::JavaClass> _pluginClass;
+    platform::IEchoCancelerPlugin& _plugin;
 };
 
 }  // namespace hush

@@ -6,22 +6,16 @@
 #include "engine/DebugLog.h"
 #include "engine/microphone/CaptureClip.h"
 #include "engine/microphone/Microphone.h"
-#include "platform/android/AndroidNames.h"
-#include "platform/android/IApplicationInfo.h"
+#include "platform/PlatformError.h"
+#include "platform/android/IAppSettings.h"
 #include "platform/android/IPermissions.h"
-#include "platform/android/JavaBridge.h"
 
 namespace hush {
 
 MicrophoneLoudnessInfo::MicrophoneLoudnessInfo(engine::Microphone& microphone, platform::IPermissions& permissions,
-                                               platform::IJavaVm& javaVm, platform::IApplicationInfo& application,
-                                               MicrophoneSessionFlags& session, engine::DebugLog& log)
-    : _microphone(microphone),
-      _permissions(permissions),
-      _javaVm(javaVm),
-      _application(application),
-      _session(session),
-      _log(log) {}
+                                               platform::IAppSettings& appSettings, MicrophoneSessionFlags& session,
+                                               engine::DebugLog& log)
+    : _microphone(microphone), _permissions(permissions), _appSettings(appSettings), _session(session), _log(log) {}
 
 bool MicrophoneLoudnessInfo::CanUseMicrophone() const {
     return _permissions.HasUserAuthorizedPermission(platform::RecordAudioPermission);
@@ -31,11 +25,11 @@ void MicrophoneLoudnessInfo::TryStartMicrophone() {
     if (CanUseMicrophone()) {
         MicrophoneToAudioClip();
     } else if (_session.IsMicrophonePopupsShowing) {
-        // A button press leads here: a failing Android call is written to the log rather than taking the game
-        // down (its references are released by then).
+        // A button press leads here: a failing system call is written to the log rather than taking the game down
+        // (the platform holds nothing of it by then).
         try {
             OpenDeviceSettings();
-        } catch (const platform::JavaBridgeError& error) {
+        } catch (const platform::PlatformError& error) {
             _log.LogError(std::string("Opening the app's settings page failed: ") + error.what());
         }
     } else {
@@ -48,17 +42,7 @@ void MicrophoneLoudnessInfo::ShowMicrophonePermission() {
     _session.IsMicrophonePopupsShowing = true;
 }
 
-void MicrophoneLoudnessInfo::OpenDeviceSettings() {
-    // Each handle gives its reference back when the operation ends, by success or by a failure on its way out.
-    platform::JavaClass player(_javaVm, platform::EnginePlayerClass);
-    platform::JavaObject activity = player.GetStatic<platform::JavaObject>(platform::CurrentActivityField);
-    platform::JavaObject intent(_javaVm, platform::IntentClass, platform::ApplicationDetailsSettingsAction);
-    platform::JavaClass uriClass(_javaVm, platform::UriClass);
-    platform::JavaObject uri = uriClass.CallStatic<platform::JavaObject>(
-        "parse", std::string(platform::PackageUriScheme) + std::string(_application.PackageIdentifier()));
-    intent.Call<platform::JavaObject>("setData", uri);
-    activity.Call("startActivity", intent);
-}
+void MicrophoneLoudnessInfo::OpenDeviceSettings() { _appSettings.OpenApplicationDetails(); }
 
 void MicrophoneLoudnessInfo::MicrophoneToAudioClip() {
     const auto& devices = _microphone.Devices();

@@ -7,9 +7,8 @@
 #include "engine/Container.h"
 #include "engine/DebugLog.h"
 #include "engine/microphone/Microphone.h"
-#include "platform/android/IApplicationInfo.h"
+#include "platform/android/IAppSettings.h"
 #include "platform/android/IPermissions.h"
-#include "platform/android/JavaBridge.h"
 
 namespace hush {
 
@@ -22,11 +21,11 @@ public:
     static constexpr int ClipSeconds = 5;
     static constexpr int SampleRate = 44100;
 
-    using Inject = engine::Constructor<engine::Microphone&, platform::IPermissions&, platform::IJavaVm&,
-                                       platform::IApplicationInfo&, MicrophoneSessionFlags&, engine::DebugLog&>;
+    using Inject = engine::Constructor<engine::Microphone&, platform::IPermissions&, platform::IAppSettings&,
+                                       MicrophoneSessionFlags&, engine::DebugLog&>;
     MicrophoneLoudnessInfo(engine::Microphone& microphone, platform::IPermissions& permissions,
-                           platform::IJavaVm& javaVm, platform::IApplicationInfo& application,
-                           MicrophoneSessionFlags& session, engine::DebugLog& log);
+                           platform::IAppSettings& appSettings, MicrophoneSessionFlags& session,
+                           engine::DebugLog& log);
 
     // Capture when the permission is granted; else the system's request the first time, the settings page after.
     void TryStartMicrophone();
@@ -35,6 +34,7 @@ public:
     // The mean absolute value of the window that ends just before `clipPos`; 0 while the window would wrap.
     [[nodiscard]] float GetLoudnessFromAudioClip(int clipPos, const engine::CaptureClip& clip);
     void ShowMicrophonePermission();
+    // The system's page of this app; a failure of the system's call reaches the caller as PlatformError.
     void OpenDeviceSettings();
     // Stops the capture (called by the loudness handler when it goes; not an engine hook).
     void OnDestroy();
@@ -47,8 +47,7 @@ public:
 private:
     engine::Microphone& _microphone;
     platform::IPermissions& _permissions;
-    platform::IJavaVm& _javaVm;
-    platform::IApplicationInfo& _application;
+    platform::IAppSettings& _appSettings;
     MicrophoneSessionFlags& _session;
     engine::DebugLog& _log;
     const int _sampleWindow = SampleWindow;

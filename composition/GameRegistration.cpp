@@ -26,8 +26,6 @@
 #include "player/Player.h"
 #include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
-#include "platform/android/IApplicationInfo.h"
-#include "platform/android/JavaBridge.h"
 #include "engine/audio/AudioMixer.h"
 #include "screens/Setting.h"
 #include "screens/Settings.h"

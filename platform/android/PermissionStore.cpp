@@ -3,32 +3,38 @@
 #include <utility>
 
 #include "engine/DebugLog.h"
-#include "engine/FilePreferencesBackend.h"
-#include "engine/IPreferencesBackend.h"
 
 namespace hush::platform {
 
 namespace {
 
-constexpr std::string_view GrantedWord = "granted";
-constexpr std::string_view DeniedWord = "denied";
+[[nodiscard]] std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 }  // namespace
 
 PermissionStore::PermissionStore(std::filesystem::path file, bool grantedByDefault, engine::DebugLog& log)
     : _grantedByDefault(grantedByDefault) {
     if (file.empty()) return;
-    const std::string fileName = file.string();
-    _file = std::make_unique<engine::FilePreferencesBackend>(std::move(file), log);
-    for (const auto& [permission, value] : _file->Load().Values) {
-        const std::string* word = std::get_if<std::string>(&value);
-        if (word && (*word == GrantedWord || *word == DeniedWord)) {
-            _answers[permission] = *word == GrantedWord;
-        } else {
-            log.LogWarning("Permissions: " + fileName + ": '" + permission +
-                           "' is not \"granted\" or \"denied\"; it counts as never answered");
-        }
+    _file = std::make_unique<PermissionsFile>(std::move(file), log);
+    PermissionsFileRead read = _file->Read();
+    _answers = std::move(read.Answers);
+    if (read.Faults.empty()) return;
+
+    std::string faults;
+    for (const std::string& fault : read.Faults) faults += (faults.empty() ? "" : "; ") + fault;
+    const std::size_t kept = _answers.size();
+    const std::string line = "Permissions file " + Quoted(_file->Path()) + " is damaged (" + faults + "); kept " +
+                             std::to_string(kept) + (kept == 1 ? " answer; " : " answers; ");
+    const SetAsideResult aside = _file->SetAside();
+    if (aside.MovedTo.empty()) {
+        log.LogWarning(line + "could not move it aside (" + aside.Failure +
+                       "), so it is left as it is and this run's answers are not saved");
+        _file.reset();
+        return;
     }
+    log.LogWarning(line + "moved it to " + Quoted(aside.MovedTo));
+    // The kept answers are on disk again at once, not only at the next change.
+    if (kept > 0) Save();
 }
 
 PermissionStore::~PermissionStore() = default;
@@ -42,10 +48,11 @@ void PermissionStore::Set(std::string_view permission, bool granted) {
     const auto found = _answers.find(permission);
     if (found != _answers.end() && found->second == granted) return;
     _answers.insert_or_assign(std::string(permission), granted);
-    if (!_file) return;
-    engine::PreferenceMap values;
-    for (const auto& [name, answer] : _answers) values.emplace(name, std::string(answer ? GrantedWord : DeniedWord));
-    (void)_file->Write(values);
+    Save();
+}
+
+void PermissionStore::Save() {
+    if (_file) (void)_file->Write(_answers);
 }
 
 }  // namespace hush::platform

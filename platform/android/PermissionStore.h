@@ -1,23 +1,25 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <string>
 #include <string_view>
+
+#include "platform/android/PermissionsFile.h"
 
 namespace hush::engine {
 class DebugLog;
-class IPreferencesBackend;
 }  // namespace hush::engine
 
 namespace hush::platform {
 
-// The phone's record of what the player answered for each permission. With a file it is read once when built and
-// written again, atomically, at every change, as the system does; without one it lasts for this run only.
-// The file is the platform's own (never the game's preferences):
-//   {"version": 1, "values": {"android.permission.RECORD_AUDIO": {"type": "string", "value": "granted"}}}
-// with "granted" or "denied"; an entry of any other kind or word is warned about and counts as never answered.
+// The phone's record of what the player answered for each permission. With a file (PermissionsFile.h) it is read
+// once when built and written again, atomically, at every change, as the system does; without one it lasts for
+// this run only. The file is the platform's own, never the game's preferences.
+//
+// A damaged file is reported in one warning naming the file and each fault (a fault in the JSON with its line and
+// column), moved aside to a numbered copy that never replaces an earlier one, and its readable answers are kept
+// and written to a clean file at once. When it cannot be moved aside it is left as it is: the answers of this run
+// then hold until it ends but are not saved, so the player's file is never overwritten.
 class PermissionStore {
 public:
     // `grantedByDefault`: what a permission that was never answered reads as.
@@ -31,9 +33,12 @@ public:
     void Set(std::string_view permission, bool granted);
 
 private:
-    std::unique_ptr<engine::IPreferencesBackend> _file;
+    void Save();
+
+    // Null without a file, or when a damaged one could not be moved aside.
+    std::unique_ptr<PermissionsFile> _file;
     bool _grantedByDefault;
-    std::map<std::string, bool, std::less<>> _answers;
+    PermissionAnswers _answers;
 };
 
 }  // namespace hush::platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -83,6 +84,35 @@ TEST_F(MicrophoneScenario, ADeniedPermissionLeadsToTheSettingsPageWhereItCanBeAl
     EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false);
     EXPECT_NEAR(State("playing", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Loudness").get<float>(),
                 2.f, 1e-4f);
+}
+
+TEST_F(MicrophoneScenario, ADamagedPermissionsFileIsSetAsideAndItsReadableAnswerStillHolds) {
+    const fs::path file = _dir / "data" / "platform-permissions.json";
+    const std::string damaged =
+        "{\"version\": 1, \"values\": {\n"
+        "    \"android.permission.CAMERA\": {\"type\": \"string\", \"value\": 1e400},\n"
+        "    \"android.permission.RECORD_AUDIO\": {\"type\": \"string\", \"value\": \"granted\"}}}\n";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << damaged;
+
+    ASSERT_EQ(Run("--permission prompt --mic synth:0.2@0", R"([
+        {"at": 0.5, "click": "CompleteButton"},
+        {"at": 1.0, "snapshot": "playing"},
+        {"at": 1.0, "quit": true}])"),
+              0);
+    const std::string warning = "log:Permissions file '" + file.string() +
+                                "' is damaged (line 2, column 66: number overflow parsing '1e400'; "
+                                "'android.permission.CAMERA' is not \"granted\" or \"denied\"); kept 1 answer; moved "
+                                "it to '" + file.string() + ".damaged'";
+    EXPECT_EQ(Lines("log:Permissions"), std::vector<std::string>{warning});
+    EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false) << "the granted answer was kept: no popup, no dialog";
+    EXPECT_NEAR(State("playing", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Loudness").get<float>(),
+                2.f, 1e-4f);
+    std::ifstream aside(fs::path(file) += ".damaged");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged);
+    const nlohmann::json rewritten = nlohmann::json::parse(std::ifstream(file));
+    EXPECT_EQ(rewritten.at("values"),
+              (nlohmann::json{{"android.permission.RECORD_AUDIO", {{"type", "string"}, {"value", "granted"}}}}));
 }
 
 TEST_F(MicrophoneScenario, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSensitivity) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-#include "engine/microphone/CaptureClip.h"
 #include "audio_input/EchoCanceler.h"
+#include "engine/microphone/CaptureClip.h"
 #include "platform/android/DesktopAndroid.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/ScriptedAndroid.h"
 
 namespace hush {
 namespace {
@@ -115,8 +117,6 @@ TEST_F(MissingPermission, TheFirstTryAsksAndTheSecondOpensTheSettingsPage) {
     Frames(1);
     EXPECT_TRUE(Shown("AppSettingsPage")) << "though the first request was never answered";
     EXPECT_FALSE(Info().IsCapturing());
-    EXPECT_EQ(platformInstaller->AndroidStandIns().JavaVm().LiveReferences(), 0u)
-        << "every Android reference of the settings page was released";
 }
 
 TEST_F(MissingPermission, ThePermissionStepIsRememberedAcrossARestart) {
@@ -131,37 +131,104 @@ TEST_F(MissingPermission, ThePermissionStepIsRememberedAcrossARestart) {
     EXPECT_TRUE(Shown("AppSettingsPage")) << "the new scene's info knows the request was shown once";
 }
 
-// A build whose answers the test chooses.
-class Build final : public platform::IApplicationInfo {
-public:
-    explicit Build(bool android) : _android(android) {}
-    [[nodiscard]] bool IsAndroid() const override { return _android; }
-    [[nodiscard]] std::string_view PackageIdentifier() const override { return "com.hush.game"; }
+// One info over scripted permissions and a scripted settings page, with a microphone that plays 0.3.
+struct ScriptedRig {
+    explicit ScriptedRig(bool granted) {
+        engine.Log().AddSink(log);
+        engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend("synth:0.3@0", engine.Log()));
+        if (granted) permissions.Granted.emplace(platform::RecordAudioPermission);
+    }
+    ~ScriptedRig() { engine.Log().RemoveSink(log); }
 
-private:
-    bool _android;
+    engine::MemoryLogSink log;
+    engine::Engine engine;
+    testing::ScriptedPermissions permissions;
+    testing::ScriptedAppSettings settings;
+    MicrophoneSessionFlags session;
+    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions, settings, session, engine.Log()};
 };
 
-TEST_F(GameContent, TheEchoCancelerActsOnlyOnAPhone) {
-    Start();
-    platform::DesktopAndroid& android = platformInstaller->AndroidStandIns();
-    android.EchoCanceler().SetLoudness(0.7f);
+TEST(MicrophoneLoudnessInfo, TryStartCapturesAsksOrOpensTheSettingsPage) {
+    const struct {
+        const char* Name;
+        bool Granted;
+        bool StepShownBefore;
+        bool Captures;
+        int Requests;
+        int Opens;
+    } cases[] = {
+        {"granted", true, false, true, 0, 0},
+        {"granted after the permission step", true, true, true, 0, 0},
+        {"first try without the permission", false, false, false, 1, 0},
+        {"later try without the permission", false, true, false, 0, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        ScriptedRig rig(each.Granted);
+        rig.session.IsMicrophonePopupsShowing = each.StepShownBefore;
 
-    Build desktop(false);
-    EchoCanceler offPhone(android.JavaVm(), desktop);
-    offPhone.Start(44100, 1024);
-    EXPECT_FALSE(android.EchoCanceler().IsRecording()) << "nothing reaches the plugin off a phone";
-    EXPECT_FLOAT_EQ(offPhone.GetLoudness(), 0.f);
+        rig.info.TryStartMicrophone();
+        EXPECT_EQ(rig.info.IsCapturing(), each.Captures);
+        EXPECT_EQ(rig.info.IsMicrophoneActive(), each.Captures);
+        EXPECT_EQ(rig.permissions.Requests,
+                  std::vector<std::string>(each.Requests, std::string(platform::RecordAudioPermission)));
+        EXPECT_EQ(rig.settings.Opens, each.Opens);
+        EXPECT_TRUE(rig.session.IsMicrophonePopupsShowing);
+        EXPECT_TRUE(rig.log.Lines.empty());
+    }
+}
 
-    Build phone(true);
-    EchoCanceler onPhone(android.JavaVm(), phone);
-    onPhone.Start(44100, 1024);
-    EXPECT_TRUE(android.EchoCanceler().IsRecording());
-    EXPECT_EQ(android.EchoCanceler().SampleRate(), 44100);
-    EXPECT_EQ(android.EchoCanceler().BufferSize(), 1024);
-    EXPECT_FLOAT_EQ(onPhone.GetLoudness(), 0.7f);
-    onPhone.Stop();
-    EXPECT_FALSE(android.EchoCanceler().IsRecording());
+TEST(MicrophoneLoudnessInfo, AGrantingAnswerStartsNothingUntilTheNextTry) {
+    ScriptedRig rig(false);
+    rig.info.TryStartMicrophone();
+    rig.permissions.Answer(platform::RecordAudioPermission, true);
+    EXPECT_FALSE(rig.info.IsCapturing());
+
+    rig.info.TryStartMicrophone();
+    EXPECT_TRUE(rig.info.IsCapturing());
+    EXPECT_EQ(rig.settings.Opens, 0);
+}
+
+TEST(MicrophoneLoudnessInfo, ASettingsPageTheSystemCannotOpenIsLoggedAndTheGameGoesOn) {
+    ScriptedRig rig(false);
+    rig.session.IsMicrophonePopupsShowing = true;
+    rig.settings.Failure =
+        "android.content.ActivityNotFoundException: No Activity found to handle Intent { "
+        "act=android.settings.APPLICATION_DETAILS_SETTINGS dat=package:com.hush.game }";
+    EXPECT_THROW(rig.info.OpenDeviceSettings(), platform::PlatformError) << "the operation itself lets it through";
+
+    EXPECT_NO_THROW(rig.info.TryStartMicrophone());
+    EXPECT_NO_THROW(rig.info.TryStartMicrophone());
+    EXPECT_EQ(rig.settings.Opens, 3);
+    EXPECT_EQ(rig.log.Texts(),
+              std::vector<std::string>(2, "Opening the app's settings page failed: " + rig.settings.Failure));
+    for (const auto& line : rig.log.Lines) EXPECT_EQ(line.Level, engine::LogLevel::Error);
+    EXPECT_FALSE(rig.info.IsCapturing());
+    EXPECT_TRUE(rig.permissions.Requests.empty()) << "the request was shown before: the page stays the way";
+}
+
+TEST(EchoCanceler, CallsThePluginWithTheSampleRateFirstAndAnswersItsLoudnessUnchanged) {
+    testing::ScriptedEchoCancelerPlugin plugin;
+    plugin.Loudness = 0.7f;
+    EchoCanceler canceler(plugin);
+
+    canceler.Start(44100, 1024);
+    const float loudness = canceler.GetLoudness();
+    canceler.Stop();
+    EXPECT_EQ(plugin.Calls, (std::vector<std::string>{"startRecording(44100, 1024)", "getLoudness()", "stopRecording()"}));
+    EXPECT_EQ(loudness, 0.7f);
+    EXPECT_EQ(&canceler.Plugin(), &plugin);
+}
+
+TEST_F(GameContent, TheDesktopsEchoCancelerIsSilent) {
+    Start("synth:0.5@0");
+    EchoCanceler& canceler = engine.AppContainer().Resolve<EchoCanceler>();
+    EXPECT_EQ(&canceler.Plugin(), &platformInstaller->AndroidStandIns().EchoCanceler());
+    canceler.Start(44100, 1024);
+    Frames(3);
+    EXPECT_FLOAT_EQ(canceler.GetLoudness(), 0.f) << "though the microphone is loud";
+    canceler.Stop();
+    EXPECT_NEAR(Info().GetLoudnessFromMicrophone(), 0.5f, 1e-6f) << "the capture goes on untouched";
 }
 
 }  // namespace

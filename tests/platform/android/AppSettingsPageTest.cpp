@@ -6,9 +6,7 @@
 
 #include "engine/Container.h"
 #include "engine/ui/Text.h"
-#include "platform/android/AndroidNames.h"
 #include "platform/android/DesktopAndroid.h"
-#include "platform/android/JavaBridge.h"
 #include "tests/platform/android/AndroidTestSupport.h"
 
 namespace hush::platform {
@@ -20,18 +18,6 @@ using testing::Tap;
 using testing::TempDirectory;
 
 constexpr std::string_view Microphone = RecordAudioPermission;
-
-// The game's way to the app's page in the system settings, through the bridge only.
-void OpenDeviceSettings(IJavaVm& vm, std::string_view packageIdentifier) {
-    JavaClass player(vm, EnginePlayerClass);
-    JavaObject activity = player.GetStatic<JavaObject>(CurrentActivityField);
-    JavaObject intent(vm, IntentClass, ApplicationDetailsSettingsAction);
-    JavaClass uriClass(vm, UriClass);
-    JavaObject uri =
-        uriClass.CallStatic<JavaObject>("parse", std::string(PackageUriScheme) + std::string(packageIdentifier));
-    intent.Call<JavaObject>("setData", uri);
-    activity.Call("startActivity", intent);
-}
 
 // A run in prompt mode over a full-screen game button, with its data directory kept across restarts.
 class AppSettingsPageTest : public ::testing::Test {
@@ -51,7 +37,11 @@ protected:
         _android = std::make_unique<DesktopAndroid>(*_engine, android, _folder.Path);
     }
 
-    void OpenPage() { OpenDeviceSettings(_android->JavaVm(), _android->Application().PackageIdentifier()); }
+    // As the game opens it: through the interface only.
+    void OpenPage() {
+        IAppSettings& settings = _android->SettingsPage();
+        settings.OpenApplicationDetails();
+    }
 
     [[nodiscard]] bool Granted() const { return _android->Permissions().HasUserAuthorizedPermission(Microphone); }
 
@@ -66,11 +56,10 @@ protected:
     std::unique_ptr<DesktopAndroid> _android;
 };
 
-TEST_F(AppSettingsPageTest, DetailsIntentOpensTheAppsPageAboveTheGame) {
+TEST_F(AppSettingsPageTest, ApplicationDetailsOpenTheAppsPageAboveTheGame) {
     OpenPage();
 
     EXPECT_TRUE(_android->SettingsPage().IsOpen());
-    EXPECT_EQ(_android->JavaVm().LiveReferences(), 0u);
     engine::SceneObject* page = FindActive(*_engine, "AppSettingsPage");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetComponent<engine::RectTransform>()->SortOrder, SystemPageSortOrder);
@@ -132,7 +121,6 @@ TEST_F(AppSettingsPageTest, DeniedInTheDialogThenAllowedOnThePage) {
     OpenPage();
     Tap(*_engine, "AppSettingsAllowButton");
     EXPECT_TRUE(Granted());
-    EXPECT_EQ(_android->JavaVm().LiveReferences(), 0u);
 
     Start();
     EXPECT_TRUE(Granted());
@@ -156,12 +144,9 @@ TEST_F(AppSettingsPageTest, InstallBindsEveryStandIn) {
     container.Start();
     EXPECT_EQ(&container.Resolve<IPermissions>(), &_android->Permissions());
     EXPECT_EQ(&container.Resolve<DesktopPermissions>(), &_android->Permissions());
-    EXPECT_EQ(&container.Resolve<IJavaVm>(), &_android->JavaVm());
-    EXPECT_EQ(&container.Resolve<DesktopJavaVm>(), &_android->JavaVm());
-    EXPECT_EQ(&container.Resolve<IApplicationInfo>(), &_android->Application());
+    EXPECT_EQ(&container.Resolve<IAppSettings>(), &_android->SettingsPage());
     EXPECT_EQ(&container.Resolve<AppSettingsPage>(), &_android->SettingsPage());
-    EXPECT_EQ(&container.Resolve<DesktopEchoCancelerPlugin>(), &_android->EchoCanceler());
-    EXPECT_FALSE(container.Resolve<IApplicationInfo>().IsAndroid());
+    EXPECT_EQ(&container.Resolve<IEchoCancelerPlugin>(), &_android->EchoCanceler());
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/DebugLog.h"
 #include "engine/Preferences.h"
 #include "engine/ui/Text.h"
 #include "platform/android/DesktopPermissions.h"
@@ -289,27 +287,6 @@ TEST(DesktopPermissions, RequestBeforeAnySceneShowsTheDialogInTheFirstOne) {
     Tap(engine, "PermissionAllowButton");
     EXPECT_TRUE(permissions.HasUserAuthorizedPermission(Microphone));
     EXPECT_EQ(gameClicks, 0);
-}
-
-TEST(DesktopPermissions, RememberedEntryOfAnotherKindIsWarnedAboutAndCountsAsNeverAnswered) {
-    const TempDirectory folder;
-    const std::filesystem::path file = folder.Path / DesktopPermissions::FileName;
-    std::ofstream(file) << R"({"version": 1, "values": {
-        "android.permission.RECORD_AUDIO": {"type": "int", "value": 1},
-        "android.permission.CAMERA": {"type": "string", "value": "granted"}}})";
-    engine::Engine engine;
-    engine::MemoryLogSink lines;
-    engine.Log().AddSink(lines);
-    const DesktopPermissions permissions(engine, PermissionMode::Prompt, file, "Hush");
-    engine.Log().RemoveSink(lines);
-
-    EXPECT_FALSE(permissions.HasUserAuthorizedPermission(Microphone));
-    EXPECT_TRUE(permissions.HasUserAuthorizedPermission(Camera));
-    ASSERT_EQ(lines.Lines.size(), 1u);
-    EXPECT_EQ(lines.Lines[0].Level, engine::LogLevel::Warning);
-    EXPECT_EQ(lines.Lines[0].Text, "Permissions: " + file.string() +
-                                       ": 'android.permission.RECORD_AUDIO' is not \"granted\" or \"denied\"; it "
-                                       "counts as never answered");
 }
 
 }  // namespace
