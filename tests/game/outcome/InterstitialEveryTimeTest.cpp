@@ -1,40 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
-#include "tests/support/GameContent.h"
+#include "tests/game/outcome/PlayingGame.h"
 
 namespace hush {
 namespace {
 
 using platform::AdFormat;
 
-constexpr int FramesPerSecond = 50;
+constexpr int FramesPerSecond = testing::PlayingGame::FramesPerSecond;
 // Float steps of 0.02 s add up to 90 s a step late, and to one second of countdown a step late as well.
 constexpr int PeriodFrames = 90 * FramesPerSecond + 1;
 constexpr int TickFrames = FramesPerSecond + 1;
 
-class InterstitialEveryTimeTest : public testing::GameContent {
+class InterstitialEveryTimeTest : public testing::PlayingGame {
 protected:
-    void SetUp() override {
-        Start();
-        // Play starts with the next step.
-        Click("CompleteButton");
-        manager = ads.Manager;
-    }
+    void SetUp() override { StartPlaying(); }
     [[nodiscard]] std::string Notice() const {
         return Shown("InterstitialNotice") ? Find("InterstitialNotice")->GetComponent<engine::Text>()->GetText()
                                            : std::string("(hidden)");
     }
-    [[nodiscard]] int Interstitials() const {
-        return static_cast<int>(std::count(manager->Shown.begin(), manager->Shown.end(), AdFormat::Interstitial));
-    }
-
-    testing::FakeMediationManager* manager = nullptr;
+    [[nodiscard]] int Interstitials() const { return Shows(AdFormat::Interstitial); }
 };
 
 TEST_F(InterstitialEveryTimeTest, AfterNinetySecondsOfPlayTheNoticeCountsThreeTwoOneAndTheAdOpens) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,37 +12,24 @@
 #include "engine/ui/Text.h"
 #include "player/Player.h"
 #include "screens/SettingWindow.h"
-#include "tests/support/GameContent.h"
+#include "tests/game/outcome/PlayingGame.h"
 
 namespace hush {
 namespace {
 
 using platform::AdFormat;
 
-constexpr int FramesPerSecond = 50;
-
-// The game's own scene over a mediation manager whose readiness and events the test sets.
-class LoseScreenTest : public testing::GameContent {
+class LoseScreenTest : public testing::PlayingGame {
 protected:
     void SetUp() override {
-        Start();
-        Click("CompleteButton");
+        StartPlaying();
         Frames(1);
-        manager = ads.Manager;
         analytics.Sent.clear();
     }
     // A loss, and the 3 s until the lose screen offers its buttons.
     void LoseAndWait() {
         TheGame().LoseGame();
         Frames(3 * FramesPerSecond + 2);
-    }
-    [[nodiscard]] engine::Text& Label(const std::string& name) const { return *Find(name)->GetComponent<engine::Text>(); }
-    [[nodiscard]] Player& ThePlayer() const { return *engine.ActiveScene()->FindComponent<Player>(); }
-    [[nodiscard]] int Sent(const std::string& name) const {
-        return static_cast<int>(std::count(analytics.Sent.begin(), analytics.Sent.end(), name));
-    }
-    [[nodiscard]] int Shows(AdFormat format) const {
-        return static_cast<int>(std::count(manager->Shown.begin(), manager->Shown.end(), format));
     }
     [[nodiscard]] bool ButtonsShown() const {
         return Shown("ExtraLifeButton") && Shown("RestartButton") && Shown("RestartWithSettingButton");
@@ -58,8 +44,6 @@ protected:
         engine::Component* hit = engine.Events().Raycast(rect.Center());
         return hit ? &hit->Object() : nullptr;
     }
-
-    testing::FakeMediationManager* manager = nullptr;
 };
 
 TEST_F(LoseScreenTest, ALossShowsTheBackdropFadesTheMessageInAndOnlyThenOffersTheButtons) {
@@ -148,7 +132,7 @@ TEST_F(LoseScreenTest, BothRestartsReloadAtOnceWithoutAnInterstitialAndAfterOneW
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(std::string(each.Button) + (each.InterstitialReady ? " with an interstitial" : " without one"));
-        if (Shown("SettingsPanel")) Click("CompleteButton");
+        Play();
         Frames(1);
         ASSERT_EQ(engine.Prefs().GetInt(SettingWindow::SaveSettingKey), 1) << "the player completed the window before";
         const engine::Scene* before = engine.ActiveScene();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "engine/Scene.h"
@@ -8,22 +7,18 @@
 #include "engine/ui/Text.h"
 #include "outcome/IncreaseSpeedBonus.h"
 #include "player/Player.h"
-#include "tests/support/GameContent.h"
+#include "tests/game/outcome/PlayingGame.h"
 
 namespace hush {
 namespace {
 
 using platform::AdFormat;
 
-constexpr int FramesPerSecond = 50;
-
-class SpeedBonusTest : public testing::GameContent {
+class SpeedBonusTest : public testing::PlayingGame {
 protected:
     void SetUp() override {
-        Start();
-        Click("CompleteButton");
+        StartPlaying();
         Frames(1);
-        manager = ads.Manager;
         manager->RewardedReady = true;
     }
     // A video watched to the end for the bonus.
@@ -33,15 +28,10 @@ protected:
         manager->_rewardedClosed.Raise();
     }
     [[nodiscard]] IncreaseSpeedBonus& Bonus() const { return *engine.ActiveScene()->FindComponent<IncreaseSpeedBonus>(); }
-    [[nodiscard]] Player& ThePlayer() const { return *engine.ActiveScene()->FindComponent<Player>(); }
     [[nodiscard]] std::string TimeLeft() const {
         return Find("SpeedBonusTimerLabel")->GetComponent<engine::Text>()->GetText();
     }
-    [[nodiscard]] int Videos() const {
-        return static_cast<int>(std::count(manager->Shown.begin(), manager->Shown.end(), AdFormat::Rewarded));
-    }
-
-    testing::FakeMediationManager* manager = nullptr;
+    [[nodiscard]] int Videos() const { return Shows(AdFormat::Rewarded); }
 };
 
 TEST_F(SpeedBonusTest, EveryGameStartsWithTheOfferAndNoBonus) {

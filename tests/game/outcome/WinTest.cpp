@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Scene.h"
@@ -10,33 +10,17 @@
 #include "engine/ui/Text.h"
 #include "outcome/WinScreen.h"
 #include "tests/game/outcome/OutcomeFakes.h"
+#include "tests/game/outcome/PlayingGame.h"
 #include "tests/support/CodeBuiltGame.h"
-#include "tests/support/GameContent.h"
 
 namespace hush {
 namespace {
 
-constexpr int FramesPerSecond = 50;
-
-class WinPresentation : public testing::GameContent {
-protected:
-    void StartPlaying() {
-        Start();
-        Play();
-    }
-    // Closes the settings window where the game opens it.
-    void Play() {
-        if (Shown("SettingsPanel")) Click("CompleteButton");
-        Frames(1);
-    }
-    [[nodiscard]] engine::Text& Label(const std::string& name) const { return *Find(name)->GetComponent<engine::Text>(); }
-    [[nodiscard]] int Sent(const std::string& name) const {
-        return static_cast<int>(std::count(analytics.Sent.begin(), analytics.Sent.end(), name));
-    }
-};
+class WinPresentation : public testing::PlayingGame {};
 
 TEST_F(WinPresentation, TitlesCountAndButtonsComeInTurnWhileTheGameStaysPaused) {
     StartPlaying();
+    Frames(1);
     EXPECT_FALSE(Shown("WinWindow"));
     EXPECT_EQ(Label("WinTitle").Color.a, 0.f) << "transparent from the start";
     EXPECT_EQ(Label("ScaresSurvivedLabel").Color.a, 0.f);
@@ -76,6 +60,7 @@ TEST_F(WinPresentation, EachButtonStartsANewGameAndOnlyTheMainMenuOpensTheSettin
         SCOPED_TRACE(each.Button);
         const int restarts = Sent("restart_game");
         Play();
+        Frames(1);
         TheGame().WinGame();
         Frames(5 * FramesPerSecond + 10);
         Click(each.Button);
@@ -87,38 +72,34 @@ TEST_F(WinPresentation, EachButtonStartsANewGameAndOnlyTheMainMenuOpensTheSettin
     }
 }
 
-// The scene's spawner is what the count reads; the composition finds it.
-class WinScreenCount : public testing::CodeBuiltGame {};
+// The scene's spawner is what the count reads; the composition finds it, or reports none without one.
+class WinScreenCount : public testing::CodeBuiltGame {
+protected:
+    // A game scene with a win screen whose labels are all one, and a spawner that released `scares` (none: no
+    // spawner at all); the count shown once the game is won.
+    std::string CountShownAtTheWin(std::optional<int> scares) {
+        engine::Text* count = nullptr;
+        BuildGame = [&](engine::Scene& scene) {
+            if (scares) scene.CreateObject("Spawner").AddComponent<testing::FakeScareCounter>().Amount = *scares;
+            auto& screen = scene.CreateObject("WinScreen").AddComponent<WinScreen>();
+            engine::SceneObject& label = scene.CreateObject("ScaresSurvivedLabel");
+            label.AddComponent<engine::RectTransform>();
+            count = &label.AddComponent<engine::Text>();
+            screen._amountScaredView = engine::MakeHandle(count);
+            screen._view = engine::MakeHandle(count);
+        };
+        BootIntoGame();
+        TheGame().WinGame();
+        return count->GetText();
+    }
+};
 
 TEST_F(WinScreenCount, ReportsTheScaresTheScenesCounterReleased) {
-    engine::Text* count = nullptr;
-    BuildGame = [&](engine::Scene& scene) {
-        scene.CreateObject("Spawner").AddComponent<testing::FakeScareCounter>().Amount = 7;
-        auto& screen = scene.CreateObject("WinScreen").AddComponent<WinScreen>();
-        engine::SceneObject& label = scene.CreateObject("ScaresSurvivedLabel");
-        label.AddComponent<engine::RectTransform>();
-        count = &label.AddComponent<engine::Text>();
-        screen._amountScaredView = engine::MakeHandle(count);
-        screen._view = engine::MakeHandle(count);
-    };
-    BootIntoGame();
-    TheGame().WinGame();
-    EXPECT_EQ(count->GetText(), "YOU SURVIVED 7 SCARES IN TOTAL");
+    EXPECT_EQ(CountShownAtTheWin(7), "YOU SURVIVED 7 SCARES IN TOTAL");
 }
 
 TEST_F(WinScreenCount, ASceneWithoutASpawnerReportsNone) {
-    engine::Text* count = nullptr;
-    BuildGame = [&](engine::Scene& scene) {
-        auto& screen = scene.CreateObject("WinScreen").AddComponent<WinScreen>();
-        engine::SceneObject& label = scene.CreateObject("ScaresSurvivedLabel");
-        label.AddComponent<engine::RectTransform>();
-        count = &label.AddComponent<engine::Text>();
-        screen._amountScaredView = engine::MakeHandle(count);
-        screen._view = engine::MakeHandle(count);
-    };
-    BootIntoGame();
-    TheGame().WinGame();
-    EXPECT_EQ(count->GetText(), "YOU SURVIVED 0 SCARES IN TOTAL");
+    EXPECT_EQ(CountShownAtTheWin(std::nullopt), "YOU SURVIVED 0 SCARES IN TOTAL");
 }
 
 }  // namespace
