@@ -21,7 +21,8 @@ void IncreaseSpeedBonus::Register(engine::ComponentType& type) {
     type.Field("_containerAds", &IncreaseSpeedBonus::_containerAds);
     type.Field("_containerTimer", &IncreaseSpeedBonus::_containerTimer);
     type.Field("_textTimer", &IncreaseSpeedBonus::_textTimer);
-    type.Observable<IncreaseSpeedBonus>("IsEnableBonus", [](const IncreaseSpeedBonus& bonus) { return bonus.IsEnableBonus(); });
+    type.Observable<IncreaseSpeedBonus>("IsEnableBonus",
+                                        [](const IncreaseSpeedBonus& bonus) { return bonus.IsEnableBonus(); });
     type.Observable<IncreaseSpeedBonus>("_fixedTime", [](const IncreaseSpeedBonus& bonus) { return bonus._fixedTime; });
     type.Observable<IncreaseSpeedBonus>("IsRewardPending",
                                         [](const IncreaseSpeedBonus& bonus) { return bonus._isRewardPending; });
@@ -41,8 +42,8 @@ void IncreaseSpeedBonus::OnClickIncreaseSpeed() {
     // A bonus running, or one already paid for, asks for no second video.
     if (IsEnableBonus() || _isRewardPending) return;
     if (!_adsService->TryShowRewarded()) return;
-    _adsService->ShowRewarded(
-        NamedAction::Guarded("OnCompleteReward", HandleAs<IncreaseSpeedBonus>(), &IncreaseSpeedBonus::OnCompleteReward));
+    _adsService->ShowRewarded(NamedAction::Guarded("OnCompleteReward", HandleAs<IncreaseSpeedBonus>(),
+                                                   &IncreaseSpeedBonus::OnCompleteReward));
 }
 
 void IncreaseSpeedBonus::OnCompleteReward() {
@@ -91,7 +92,8 @@ void IncreaseSpeedBonus::UpdateTimeDisplay(float timer) {
     const float left = _duration - timer;
     const int minutes = static_cast<int>(std::floor(left / 60.f));
     const int seconds = static_cast<int>(std::floor(std::fmod(left, 60.f)));
-    if (engine::Text* text = _textTimer.Get()) text->SetText(engine::Format::Compose("{0:00}:{1:00}", minutes, seconds));
+    if (engine::Text* text = _textTimer.Get())
+        text->SetText(engine::Format::Compose("{0:00}:{1:00}", minutes, seconds));
 }
 
 }  // namespace hush

@@ -22,8 +22,10 @@ constexpr int CountdownFrom = 3;
 void InterstitialEveryTime::Register(engine::ComponentType& type) {
     type.Field("_interView", &InterstitialEveryTime::_interView);
     type.Field("_tickSound", &InterstitialEveryTime::_tickSound);
-    type.Observable<InterstitialEveryTime>("_fixedTime", [](const InterstitialEveryTime& timed) { return timed._fixedTime; });
-    type.Observable<InterstitialEveryTime>("_valueTimer", [](const InterstitialEveryTime& timed) { return timed._valueTimer; });
+    type.Observable<InterstitialEveryTime>("_fixedTime",
+                                           [](const InterstitialEveryTime& timed) { return timed._fixedTime; });
+    type.Observable<InterstitialEveryTime>("_valueTimer",
+                                           [](const InterstitialEveryTime& timed) { return timed._valueTimer; });
     type.Observable<InterstitialEveryTime>("_isTimeInterstiail",
                                            [](const InterstitialEveryTime& timed) { return timed._isTimeInterstiail; });
 }

@@ -53,9 +53,10 @@ void LoseScreen::OnLoseGame() {
     SetShown(_backgroundImage.Get(), true);
     engine::Text* message = _view.Get();
     if (!message) return EnableView();
-    _fade = TweenColor(*message, WithAlpha(message->Color, 1.f), FadeSeconds).OnComplete([self = HandleAs<LoseScreen>()] {
-        if (LoseScreen* screen = self.Get()) screen->EnableView();
-    });
+    _fade =
+        TweenColor(*message, WithAlpha(message->Color, 1.f), FadeSeconds).OnComplete([self = HandleAs<LoseScreen>()] {
+            if (LoseScreen* screen = self.Get()) screen->EnableView();
+        });
 }
 
 void LoseScreen::OnExtraLife() {

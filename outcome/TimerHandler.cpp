@@ -1,7 +1,5 @@
 #include "outcome/TimerHandler.h"
 
-#include "outcome/TextTween.h"
-
 #include "core/IGameHandler.h"
 #include "core/IMovement.h"
 #include "core/IPauseProvider.h"
@@ -10,6 +8,7 @@
 #include "engine/Format.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
+#include "outcome/TextTween.h"
 
 namespace hush {
 
@@ -78,14 +77,13 @@ void TimerHandler::StopTimerView() {
     engine::Text* view = _timerView.Get();
     if (!view) return;
     // The fade-in starts from the display as the fade-out left it, and only while this timer still lives.
-    _tweenStopTimer = TweenColor(*view, WithAlpha(view->Color, 0.f), BlinkSeconds)
-                          .OnComplete([self = HandleAs<TimerHandler>()] {
-                              TimerHandler* timer = self.Get();
-                              engine::Text* label = timer ? timer->_timerView.Get() : nullptr;
-                              if (!label) return;
-                              timer->_secondTweenStopTimer =
-                                  TweenColor(*label, WithAlpha(label->Color, 1.f), BlinkSeconds);
-                          });
+    _tweenStopTimer =
+        TweenColor(*view, WithAlpha(view->Color, 0.f), BlinkSeconds).OnComplete([self = HandleAs<TimerHandler>()] {
+            TimerHandler* timer = self.Get();
+            engine::Text* label = timer ? timer->_timerView.Get() : nullptr;
+            if (!label) return;
+            timer->_secondTweenStopTimer = TweenColor(*label, WithAlpha(label->Color, 1.f), BlinkSeconds);
+        });
 }
 
 bool TimerHandler::IsPause() const { return _pauseProvider && _pauseProvider->IsPause(); }

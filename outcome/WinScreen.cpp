@@ -54,10 +54,10 @@ void WinScreen::OnWinGame() {
     // Both titles end in the first one's colour; the count keeps its own. Each colour is taken now.
     const engine::Color titleColor = WithAlpha(title->Color, 1.f);
     const engine::Color countColor = WithAlpha(amount->Color, 1.f);
-    _fade = TweenColor(*title, titleColor, TitleSeconds)
-                .OnComplete([self = HandleAs<WinScreen>(), titleColor, countColor] {
-                    if (WinScreen* screen = self.Get()) screen->FadeInSecondTitle(titleColor, countColor);
-                });
+    _fade =
+        TweenColor(*title, titleColor, TitleSeconds).OnComplete([self = HandleAs<WinScreen>(), titleColor, countColor] {
+            if (WinScreen* screen = self.Get()) screen->FadeInSecondTitle(titleColor, countColor);
+        });
 }
 
 void WinScreen::FadeInSecondTitle(engine::Color titleColor, engine::Color countColor) {

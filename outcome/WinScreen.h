@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IScareCounter.h"
 #include "core/IGameHandler.h"
+#include "core/IScareCounter.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"

@@ -19,7 +19,6 @@ public:
     static constexpr int FramesPerSecond = 50;
 
 protected:
-
     void StartPlaying() {
         Start();
         Click("CompleteButton");
@@ -30,7 +29,9 @@ protected:
         if (Shown("SettingsPanel")) Click("CompleteButton");
     }
 
-    [[nodiscard]] engine::Text& Label(const std::string& name) const { return *Find(name)->GetComponent<engine::Text>(); }
+    [[nodiscard]] engine::Text& Label(const std::string& name) const {
+        return *Find(name)->GetComponent<engine::Text>();
+    }
     [[nodiscard]] Player& ThePlayer() const { return *engine.ActiveScene()->FindComponent<Player>(); }
     [[nodiscard]] int Sent(const std::string& name) const {
         return static_cast<int>(std::count(analytics.Sent.begin(), analytics.Sent.end(), name));

@@ -27,7 +27,9 @@ protected:
         manager->_rewardedCompleted.Raise();
         manager->_rewardedClosed.Raise();
     }
-    [[nodiscard]] IncreaseSpeedBonus& Bonus() const { return *engine.ActiveScene()->FindComponent<IncreaseSpeedBonus>(); }
+    [[nodiscard]] IncreaseSpeedBonus& Bonus() const {
+        return *engine.ActiveScene()->FindComponent<IncreaseSpeedBonus>();
+    }
     [[nodiscard]] std::string TimeLeft() const {
         return Find("SpeedBonusTimerLabel")->GetComponent<engine::Text>()->GetText();
     }

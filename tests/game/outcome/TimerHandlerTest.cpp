@@ -1,5 +1,3 @@
-#include "outcome/TimerHandler.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "outcome/TimerHandler.h"
 #include "tests/game/outcome/OutcomeFakes.h"
 
 namespace hush {

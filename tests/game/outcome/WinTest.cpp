@@ -55,8 +55,8 @@ TEST_F(WinPresentation, EachButtonStartsANewGameAndOnlyTheMainMenuOpensTheSettin
         bool SettingsOpen;
     };
     StartPlaying();
-    for (const Case& each : {Case{"WinRestartButton", false}, Case{"WinScreenRestartButton", false},
-                             Case{"MainMenuButton", true}}) {
+    for (const Case& each :
+         {Case{"WinRestartButton", false}, Case{"WinScreenRestartButton", false}, Case{"MainMenuButton", true}}) {
         SCOPED_TRACE(each.Button);
         const int restarts = Sent("restart_game");
         Play();

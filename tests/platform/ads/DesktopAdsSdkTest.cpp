@@ -6,11 +6,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Event.h"
-#include "engine/Screen.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
