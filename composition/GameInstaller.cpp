@@ -2,6 +2,7 @@
 
 #include "core/FactoryGameObject.h"
 #include "core/Game.h"
+#include "core/IScareCounter.h"
 #include "core/LoseHandler.h"
 #include "core/Pause.h"
 #include "engine/ComponentRegistry.h"
@@ -13,6 +14,17 @@
 #include "engine/DebugLog.h"
 
 namespace hush {
+
+namespace {
+
+// The count of a scene that releases no scares (no spawner in it).
+class NoScares final : public IScareCounter {
+public:
+    using Interfaces = engine::Implements<IScareCounter>;
+    [[nodiscard]] int AmountSpawnEntity() const override { return 0; }
+};
+
+}  // namespace
 
 void GameInstaller::Register(engine::ComponentType& type) {
     type.Field("_settingWindow", &GameInstaller::_settingWindow);
@@ -35,6 +47,7 @@ void GameInstaller::CreateBinds(engine::Container& container) {
     BindFactoryEntity(container);
     BindFactoryWindow(container);
     BindSettingWindow(container);
+    BindScareCounter(container);
 }
 
 void GameInstaller::BindPause(engine::Container& container) { container.Bind<Pause>().FromNew(); }
@@ -80,6 +93,16 @@ void GameInstaller::BindSettingWindow(engine::Container& container) {
     container.Bind<SettingWindow>().FromInstance(*window);
     // What the ambience listens to, for the folders that cannot name the settings window itself.
     container.Bind<ISettingWindow>().FromInstance(*window);
+}
+
+// What the win screen reports: the scene's spawner (the first component that counts scares, inactive objects
+// included), or none released in a scene without one.
+void GameInstaller::BindScareCounter(engine::Container& container) {
+    if (IScareCounter* counter = GetScene().FindComponent<IScareCounter>()) {
+        container.Bind<IScareCounter>().FromInstance(*counter);
+    } else {
+        container.BindInterfacesTo<NoScares>().FromNew();
+    }
 }
 
 }  // namespace hush

@@ -44,6 +44,7 @@ private:
     void BindFactoryEntity(engine::Container& container);
     void BindFactoryWindow(engine::Container& container);
     void BindSettingWindow(engine::Container& container);
+    void BindScareCounter(engine::Container& container);
 };
 
 }  // namespace hush

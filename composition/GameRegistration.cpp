@@ -27,6 +27,13 @@
 #include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioMixer.h"
+#include "outcome/IncreaseSpeedBonus.h"
+#include "outcome/InterstitialEveryTime.h"
+#include "outcome/LoseScreen.h"
+#include "outcome/NotAvailableRewardHandler.h"
+#include "outcome/TimerHandler.h"
+#include "outcome/Win.h"
+#include "outcome/WinScreen.h"
 #include "screens/Setting.h"
 #include "screens/Settings.h"
 #include "screens/SettingWindow.h"
@@ -71,6 +78,13 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<SettingWindow>("SettingWindow");
     registry.Register<Setting>("Setting");
     registry.Register<Settings>("Settings");
+    registry.Register<TimerHandler>("TimerHandler");
+    registry.Register<Win>("Win");
+    registry.Register<WinScreen>("WinScreen");
+    registry.Register<LoseScreen>("LoseScreen");
+    registry.Register<NotAvailableRewardHandler>("NotAvailableRewardHandler");
+    registry.Register<IncreaseSpeedBonus>("IncreaseSpeedBonus");
+    registry.Register<InterstitialEveryTime>("InterstitialEveryTime");
 
     // The game's mix: the effects under the master, each with its volume exposed in decibels.
     engine::AudioMixer& mixer = engine.Mixer();

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Handle.h"
+
 namespace hush {
 
 // A callback that carries the name of the operation it calls, so an ad outcome can be reported under that name.
@@ -16,6 +18,15 @@ public:
     template <class Owner>
     static NamedAction Of(std::string name, Owner* owner, void (Owner::*method)()) {
         return NamedAction(std::move(name), [owner, method] { (owner->*method)(); });
+    }
+
+    // Calls `method` on the object behind `owner` while it lives, and nothing once it has gone: an ad may end after
+    // the scene that asked for it was unloaded.
+    template <class Owner>
+    static NamedAction Guarded(std::string name, engine::Handle<Owner> owner, void (Owner::*method)()) {
+        return NamedAction(std::move(name), [owner = std::move(owner), method] {
+            if (Owner* alive = owner.Get()) (alive->*method)();
+        });
     }
 
     [[nodiscard]] const std::string& Name() const { return _name; }

@@ -16,6 +16,8 @@ void AudioSource::Register(ComponentType& type) {
     type.Field("Volume", &AudioSource::_volume).Range(0, 1);
     type.Field("Loop", &AudioSource::_loop);
     type.Field("PlayOnAwake", &AudioSource::_playOnAwake);
+    // A button's click may play a sound from content.
+    type.Method("Play", &AudioSource::Play);
     type.Observable<AudioSource>("playing", [](const AudioSource& source) { return source.IsPlaying(); });
 }
 

@@ -58,6 +58,7 @@ void Input::ClearScriptAxes() {
 
 void Input::BeginFrame(float unscaledSeconds) {
     ApplyKeys();
+    ApplyCapture();
     ApplyTouches();
     // A NaN or negative frame time would stall or reverse the easing.
     AdvanceAxes(unscaledSeconds > 0.f ? unscaledSeconds : 0.f);
@@ -65,19 +66,20 @@ void Input::BeginFrame(float unscaledSeconds) {
 }
 
 Touch Input::GetTouch(int index) const {
-    if (index < 0 || index >= _touchCount) return Touch{};
-    return _touches[std::size_t(index)];
+    const std::span<const Touch> touches = Touches();
+    if (index < 0 || index >= static_cast<int>(touches.size())) return Touch{};
+    return touches[std::size_t(index)];
 }
 
 float Input::GetAxis(std::string_view name) const {
     const std::optional<AxisId> axis = ParseAxis(name);
-    if (!axis) return 0.f;
+    if (!axis || _captured) return 0.f;
     return *axis == AxisId::Horizontal ? _horizontal.Read() : _vertical.Read();
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
     const std::optional<AxisId> axis = ParseAxis(name);
-    if (!axis) return 0.f;
+    if (!axis || _captured) return 0.f;
     return *axis == AxisId::Horizontal ? _raw.x : _raw.y;
 }
 
@@ -108,6 +110,20 @@ void Input::ApplyKeys() {
         }
     }
     _applyingKeys.clear();
+}
+
+// Before this frame's touch events: the touches a new capture takes away are the ones in progress until now.
+void Input::ApplyCapture() {
+    const bool captured = *_captures > 0;
+    _releasedCount = 0;
+    if (captured && !_captured) {
+        for (int i = 0; i < _touchCount; ++i) {
+            const Touch& touch = _touches[std::size_t(i)];
+            if (IsFinal(touch.Phase)) continue;
+            _released[std::size_t(_releasedCount++)] = {touch.FingerId, TouchPhase::Canceled, touch.Position, {}};
+        }
+    }
+    _captured = captured;
 }
 
 void Input::ApplyTouches() {

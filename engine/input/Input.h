@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -16,6 +18,35 @@
 namespace hush::engine {
 
 class EventSystem;
+
+// Holds the game's input away from it for as long as it lives: see Input::Capture. Move-only; dropping it (or
+// resetting it) releases the hold, and one that outlives its Input does nothing.
+class InputCapture {
+public:
+    InputCapture() = default;
+    InputCapture(const InputCapture&) = delete;
+    InputCapture& operator=(const InputCapture&) = delete;
+    InputCapture(InputCapture&& other) noexcept : _count(std::move(other._count)) {}
+    InputCapture& operator=(InputCapture&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            _count = std::move(other._count);
+        }
+        return *this;
+    }
+    ~InputCapture() { Reset(); }
+
+    [[nodiscard]] bool IsHeld() const { return !_count.expired(); }
+    void Reset() {
+        if (const std::shared_ptr<int> count = std::exchange(_count, {}).lock()) --*count;
+    }
+
+private:
+    friend class Input;
+    explicit InputCapture(const std::shared_ptr<int>& count) : _count(count) { ++*count; }
+
+    std::weak_ptr<int> _count;
+};
 
 // Touches, keys and the two movement axes of one engine.
 //
@@ -62,6 +93,16 @@ public:
     // From the next frame on, the keys drive the axes again, easing from the script's last values.
     void ClearScriptAxes();
 
+    // A full-screen screen over the game (an advertisement) takes the input while it shows: from the next
+    // BeginFrame on, and for as long as any capture lives, the game reads no touches, no keys and both axes at 0
+    // (a script's axes included). Touches still reach the UI as pointers, where the capturing screen, drawn on top,
+    // takes them. In the first frame of a capture every touch in progress reads as Canceled, so whatever follows a
+    // finger (the look, the stick) lets go of it; a finger still down when the capture ends reads on from there,
+    // without a Began.
+    [[nodiscard]] InputCapture Capture() { return InputCapture(_captures); }
+    // This frame's input is captured: fixed for the whole frame at BeginFrame.
+    [[nodiscard]] bool IsCaptured() const { return _captured; }
+
     // Where touches go as UI pointers; null for none. The engine connects its own EventSystem.
     void ForwardPointersTo(EventSystem* events) { _pointers = events; }
 
@@ -77,16 +118,19 @@ public:
 
     // --- Reading (during a frame) ------------------------------------------------------------------------------
 
-    [[nodiscard]] int TouchCount() const { return _touchCount; }
+    [[nodiscard]] int TouchCount() const { return _captured ? _releasedCount : _touchCount; }
     // In the order the touches began. An index outside [0, TouchCount()) reads as a Canceled touch of finger -1.
     [[nodiscard]] Touch GetTouch(int index) const;
-    [[nodiscard]] std::span<const Touch> Touches() const { return {_touches.data(), std::size_t(_touchCount)}; }
+    [[nodiscard]] std::span<const Touch> Touches() const {
+        return _captured ? std::span<const Touch>(_released.data(), std::size_t(_releasedCount))
+                         : std::span<const Touch>(_touches.data(), std::size_t(_touchCount));
+    }
 
     // True only in the frame the key went down (again only after it was released).
-    [[nodiscard]] bool GetKeyDown(Key key) const { return Flag(_wentDown, key); }
-    [[nodiscard]] bool GetKey(Key key) const { return Flag(_held, key); }
+    [[nodiscard]] bool GetKeyDown(Key key) const { return !_captured && Flag(_wentDown, key); }
+    [[nodiscard]] bool GetKey(Key key) const { return !_captured && Flag(_held, key); }
     // True only in the frame the key was released.
-    [[nodiscard]] bool GetKeyUp(Key key) const { return Flag(_wentUp, key); }
+    [[nodiscard]] bool GetKeyUp(Key key) const { return !_captured && Flag(_wentUp, key); }
 
     // "Horizontal" (A/D, left/right arrows) or "Vertical" (S/W, down/up arrows), eased, in [-1, 1]; exactly 0 at
     // rest. Any other name reads 0.
@@ -119,6 +163,7 @@ private:
     [[nodiscard]] static std::optional<AxisId> ParseAxis(std::string_view name);
 
     void ApplyKeys();
+    void ApplyCapture();
     void ApplyTouches();
     void ApplyTouch(const QueuedTouch& event);
     void AdvanceAxes(float seconds);
@@ -150,6 +195,13 @@ private:
     bool _scriptAxesChanged = false;
     bool _scriptAxesPendingActive = false;
     glm::vec2 _scriptAxesPending{0.f};
+
+    // Live captures, counted by their InputCapture values.
+    std::shared_ptr<int> _captures = std::make_shared<int>(0);
+    bool _captured = false;
+    // What the game reads while captured: in the capture's first frame the touches it took, as Canceled.
+    std::array<Touch, MaxTouches> _released{};
+    int _releasedCount = 0;
 
     // The button as queued so far (not as this frame reads it).
     bool _mouseDown = false;

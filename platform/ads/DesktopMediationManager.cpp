@@ -14,7 +14,8 @@ DesktopMediationManager::DesktopMediationManager(std::shared_ptr<HouseAdsState> 
       // A negative or NaN interval holds nothing back.
       _intervalSeconds(std::max(0.f, settings.InterstitialIntervalSeconds)),
       _onInitialized(std::move(onInitialized)),
-      _initializedAt(_state->After(HouseAdsTimings::InitializeSeconds)) {
+      _initializedAt(_state->After(HouseAdsTimings::InitializeSeconds)),
+      _overlay(_state->Engine, [this] { CloseEarly(); }) {
     _state->Managers.push_back(this);
     _frameBegun = _state->Engine.FrameBegun.Subscribe([this] { OnFrameBegun(); });
 }
@@ -119,6 +120,7 @@ void DesktopMediationManager::OnFrameBegun() {
     }
     Advance(_interstitial);
     Advance(_rewarded);
+    if (const std::optional<ShownAd> shown = CurrentAd()) _overlay.SetSecondsLeft(shown->SecondsLeft);
     // By index: a handler may ask for a banner of a new size, which appends to the list.
     const std::size_t count = _banners.size();
     for (std::size_t i = 0; i < count; ++i) _banners[i]->Update();
@@ -175,20 +177,33 @@ void DesktopMediationManager::Open(Slot& slot) {
     const double now = _state->Now();
     slot.State = Phase::Showing;
     slot.VideoEndsAt = now + _state->Options.AdSeconds;
+    slot.ClosedEarly = false;
     slot.Due = _state->After(ShowSeconds(slot.Format));
+    _overlay.Show(slot.Format, _state->Options.AdSeconds);
     if (slot.Format == AdFormat::Interstitial) _interstitialOpening.Raise(ImpressionData{"interstitial", "house", 0.0});
 }
 
 void DesktopMediationManager::Close(Slot& slot) {
     if (_state->ScreenOwner == this) _state->ScreenOwner = nullptr;
+    _overlay.Hide();
     StartLoading(slot);
     if (slot.Format == AdFormat::Interstitial) {
         _state->IntervalStart = _state->Now();
         return _interstitialClosed.Raise();
     }
     // The game relies on this order: the reward first, the closing after it, in the same frame.
-    if (_state->Options.Rewarded == RewardedOutcome::Complete) _rewardedCompleted.Raise();
+    if (_state->Options.Rewarded == RewardedOutcome::Complete && !slot.ClosedEarly) _rewardedCompleted.Raise();
     _rewardedClosed.Raise();
+}
+
+// From the overlay's button, inside the frame's pointer delivery: the close itself comes at the start of the next
+// frame, as every event of this SDK does.
+void DesktopMediationManager::CloseEarly() {
+    for (Slot* slot : {&_interstitial, &_rewarded}) {
+        if (slot->State != Phase::Showing) continue;
+        slot->ClosedEarly = true;
+        slot->Due = _state->After(0.0);
+    }
 }
 
 void DesktopMediationManager::DeliverShowFailures(Slot& slot) {

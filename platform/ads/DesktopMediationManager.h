@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/DesktopBannerView.h"
 #include "platform/ads/HouseAdsState.h"
 #include "platform/ads/IAdsSdk.h"
@@ -23,6 +24,10 @@ namespace hush::platform {
 // ended or failed to show, its format loads again. A failed load (outcome fail-load, or no network) raises
 // *FailedToLoad and is tried again RetrySeconds later. A Show while the format is not ready raises *FailedToShow
 // in the next frame, whatever the outcome (none included), so a request always ends.
+//
+// While a full-screen ad shows, the AdOverlay stands over the game and holds its input. Its close button ends the
+// ad early: at the start of the next frame the ad closes as a closed ad does (InterstitialClosed; RewardedClosed
+// alone, without the reward, whatever the outcome).
 //
 // Interval rule: an interstitial is ready when it is loaded, no full-screen ad is on screen, and at least
 // settings.InterstitialIntervalSeconds of real time have passed since the later of the SDK's last
@@ -64,6 +69,7 @@ private:
         Phase State = Phase::Idle;
         HouseAdsAlarm Due;
         double VideoEndsAt = 0.0;  // while showing
+        bool ClosedEarly = false;  // the player pressed the overlay's close button
         std::vector<PendingFailure> ShowFailures;
     };
 
@@ -74,6 +80,7 @@ private:
     void FinishLoad(Slot& slot);
     void Open(Slot& slot);
     void Close(Slot& slot);
+    void CloseEarly();
     void DeliverShowFailures(Slot& slot);
     void RaiseFailedToLoad(AdFormat format, const AdError& error);
     void RaiseFailedToShow(AdFormat format, const std::string& error);
@@ -98,6 +105,7 @@ private:
     Slot _interstitial{AdFormat::Interstitial};
     Slot _rewarded{AdFormat::Rewarded};
     std::vector<std::unique_ptr<DesktopBannerView>> _banners;
+    AdOverlay _overlay;
     engine::Subscription _frameBegun;
 };
 

@@ -28,6 +28,7 @@ OnScreenJoystick::OnScreenJoystick(engine::Input& input, const engine::Screen& s
 OnScreenJoystick::OnScreenJoystick(engine::Engine& engine) : OnScreenJoystick(engine.GetInput(), engine.GetScreen()) {}
 
 glm::vec2 OnScreenJoystick::Direction() const {
+    if (_input.IsCaptured()) return glm::vec2(0.f);
     const glm::vec2 direction = _scripted ? _scriptDirection : _fingerDirection;
     return glm::length(direction) < DeadZone ? glm::vec2(0.f) : direction;
 }

@@ -25,7 +25,8 @@ namespace hush::platform {
 // rescaled: a drag to half the radius reads 0.5.
 //
 // A script may hold the stick instead (SetScriptDirection); its direction wins over any finger until it sets
-// (0, 0), which lets go.
+// (0, 0), which lets go. While the input is captured (an advertisement over the game) it reads (0, 0), a
+// script's direction included; the script's hold comes back when the capture ends.
 //
 // It follows the input by itself: it updates at the end of every Input::BeginFrame, ahead of the frame's physics
 // steps, so a physics step reads the touches of its own frame.

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -291,6 +292,71 @@ TEST_F(MouseFixture, AnIgnoredEndDoesNotReachTheUi) {
     GetInput().QueueTouch(4, Phase::Ended, {150, 120});
     _engine.Frame(FrameTime);
     EXPECT_EQ(_clickCount, 0) << "finger 4 never began as a touch, so its end is not the UI's either";
+}
+
+TEST_F(MouseFixture, ACaptureEndsTheTouchesInProgressHidesTheRestAndLetsTheUiTakePresses) {
+    GetInput().QueueTouch(1, Phase::Began, {600, 400});
+    GetInput().QueueKeyDown(Key::W);
+    _engine.Frame(FrameTime);
+    GetInput().QueueTouch(1, Phase::Moved, {610, 400});
+    InputCapture capture = GetInput().Capture();
+    _engine.Frame(FrameTime);
+    EXPECT_TRUE(GetInput().IsCaptured());
+    EXPECT_EQ(TouchesOf(GetInput()), Touches({{1, Phase::Canceled, {600, 400}, {0, 0}}}))
+        << "the look or the stick following finger 1 lets go of it";
+    EXPECT_FALSE(GetInput().GetKey(Key::W));
+    EXPECT_EQ(GetInput().GetAxis("Vertical"), 0.f);
+
+    GetInput().QueueTouch(2, Phase::Began, {150, 120});
+    _engine.Frame(FrameTime);
+    GetInput().QueueTouch(2, Phase::Ended, {150, 120});
+    _engine.Frame(FrameTime);
+    EXPECT_EQ(GetInput().TouchCount(), 0) << "nothing of the game reads a touch while captured";
+    EXPECT_EQ(_clickCount, 1) << "but the UI on top still takes the press";
+
+    capture.Reset();
+    GetInput().QueueTouch(1, Phase::Moved, {620, 400});
+    _engine.Frame(FrameTime);
+    EXPECT_FALSE(GetInput().IsCaptured());
+    EXPECT_EQ(TouchesOf(GetInput()), Touches({{1, Phase::Moved, {620, 400}, {10, 0}}}))
+        << "a finger held through the capture reads on, without a second Began";
+    EXPECT_TRUE(GetInput().GetKey(Key::W));
+}
+
+TEST(InputCapture, HoldsWhileAnyCaptureLivesAndHidesAScriptsAxes) {
+    Input input;
+    input.SetScriptAxes(0.f, 1.f);
+    input.BeginFrame(FrameTime);
+    ASSERT_EQ(input.GetAxis("Vertical"), 1.f);
+
+    InputCapture first = input.Capture();
+    InputCapture second = input.Capture();
+    input.BeginFrame(FrameTime);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.f);
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 0.f);
+
+    first.Reset();
+    input.BeginFrame(FrameTime);
+    EXPECT_TRUE(input.IsCaptured()) << "the second capture still holds";
+
+    InputCapture moved = std::move(second);
+    EXPECT_FALSE(second.IsHeld());
+    EXPECT_TRUE(moved.IsHeld());
+    moved = InputCapture();
+    input.BeginFrame(FrameTime);
+    EXPECT_FALSE(input.IsCaptured());
+    EXPECT_EQ(input.GetAxis("Vertical"), 1.f) << "the script's hold comes back";
+}
+
+TEST(InputCapture, ACaptureThatOutlivesItsInputReleasesNothing) {
+    InputCapture capture;
+    {
+        Input input;
+        capture = input.Capture();
+        EXPECT_TRUE(capture.IsHeld());
+    }
+    EXPECT_FALSE(capture.IsHeld());
+    capture.Reset();
 }
 
 }  // namespace

@@ -7,6 +7,17 @@
 #include "engine/Engine.h"
 #include "engine/Event.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/DesktopAdsSdk.h"
 
 namespace hush::platform {
@@ -312,6 +323,137 @@ TEST_F(DesktopAdsSdkTest, ManagerOutlivesTheSdk) {
     manager->Show(AdFormat::Rewarded);
     RunFor(DesktopAdsOptions{}.AdSeconds + Slack);
     EXPECT_NE(Find("RewardedCompleted"), nullptr);
+}
+
+// The game under the ad: a scene with one full-screen button of its own.
+class AdOverlayTest : public DesktopAdsSdkTest {
+protected:
+    AdOverlayTest() {
+        engine.Scenes().Register("Game", [this](engine::Scene& scene) {
+            engine::SceneObject& object = scene.CreateObject("GameButton");
+            auto& rect = object.AddComponent<engine::RectTransform>();
+            rect.AnchorMin = {0.f, 0.f};
+            rect.AnchorMax = {1.f, 1.f};
+            rect.SizeDelta = {0.f, 0.f};
+            object.AddComponent<engine::Image>();
+            gameClicks = object.AddComponent<engine::Button>().OnClick.Subscribe([this] { ++gameClickCount; });
+        });
+        engine.Scenes().LoadSceneNow("Game");
+        engine.GetInput().ForwardPointersTo(&engine.Events());
+    }
+
+    [[nodiscard]] engine::SceneObject* Overlay(const std::string& path = "AdOverlay") const {
+        engine::SceneObject* found = engine.ActiveScene()->FindByPath(path);
+        return found && found->ActiveInHierarchy() ? found : nullptr;
+    }
+    [[nodiscard]] std::string OverlayText(const std::string& path) const {
+        engine::SceneObject* label = Overlay(path);
+        return label ? label->GetComponent<engine::Text>()->GetText() : std::string("(not shown)");
+    }
+    // A tap at the screen's centre, delivered over two frames.
+    void Tap(glm::vec2 at) {
+        engine.GetInput().QueueTouch(5, engine::TouchPhase::Began, at);
+        engine.Frame(FrameTime);
+        engine.GetInput().QueueTouch(5, engine::TouchPhase::Ended, at);
+        engine.Frame(FrameTime);
+    }
+    void ShowAndOpen(AdFormat format) {
+        RunUntilReady(format);
+        journal.clear();
+        manager->Show(format);
+        engine.Frame(FrameTime);
+    }
+
+    engine::Subscription gameClicks;
+    int gameClickCount = 0;
+};
+
+struct CloseCase {
+    const char* Label;
+    AdFormat Format;
+    bool PressClose;
+    Names Expected;  // the format's events from the Show on, before it loads again
+};
+
+class AdOverlayCloseTest : public AdOverlayTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(AdOverlayCloseTest, TheOverlayStandsUntilTheAdEndsOrItsCloseButtonEndsItWithoutAReward) {
+    const CloseCase& each = GetParam();
+    Build({.AdSeconds = AdSeconds});
+    ShowAndOpen(each.Format);
+    ASSERT_NE(Overlay(), nullptr);
+    EXPECT_EQ(OverlayText("AdOverlay/AdTitle"),
+              each.Format == AdFormat::Rewarded ? "Rewarded video" : "Advertisement");
+    EXPECT_EQ(OverlayText("AdOverlay/AdCountdown"), "Ends in 2 s");
+    EXPECT_TRUE(engine.GetInput().IsCaptured());
+
+    RunFor(AdSeconds / 4);
+    EXPECT_EQ(OverlayText("AdOverlay/AdCountdown"), "Ends in 2 s") << "whole seconds, rounded up";
+    RunFor(AdSeconds / 2);
+    EXPECT_EQ(OverlayText("AdOverlay/AdCountdown"), "Ends in 1 s");
+    if (each.PressClose) {
+        Overlay("AdOverlay/AdCloseButton")->GetComponent<engine::Button>()->Press();
+        engine.Frame(FrameTime);
+    } else {
+        RunFor(AdSeconds / 4 + Slack);
+    }
+    Names events;
+    for (const std::string& name : EventNames()) {
+        if (name != "RewardedLoaded") events.push_back(name);
+    }
+    EXPECT_EQ(events, each.Expected);
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_FALSE(sdk->CurrentAd());
+    engine.Frame(FrameTime);
+    EXPECT_FALSE(engine.GetInput().IsCaptured()) << "the game has its input back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, AdOverlayCloseTest,
+    ::testing::Values(CloseCase{"InterstitialWatched", AdFormat::Interstitial, false,
+                                {"InterstitialOpening:interstitial", "InterstitialClosed"}},
+                      CloseCase{"InterstitialClosed", AdFormat::Interstitial, true,
+                                {"InterstitialOpening:interstitial", "InterstitialClosed"}},
+                      CloseCase{"RewardedWatched", AdFormat::Rewarded, false, {"RewardedCompleted", "RewardedClosed"}},
+                      CloseCase{"RewardedClosed", AdFormat::Rewarded, true, {"RewardedClosed"}}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.Label); });
+
+TEST_F(AdOverlayTest, ItTakesEveryPressOfTheGameAndTheCloseButtonIsPressedWhereItIsDrawn) {
+    Build({.AdSeconds = AdSeconds});
+    ShowAndOpen(AdFormat::Interstitial);
+    const glm::vec2 centre(engine.GetScreen().Width() * 0.5f, engine.GetScreen().Height() * 0.5f);
+    Tap(centre);
+    EXPECT_EQ(gameClickCount, 0) << "the backdrop took it";
+    EXPECT_EQ(engine.GetInput().TouchCount(), 0);
+
+    const auto* close = Overlay("AdOverlay/AdCloseButton");
+    ASSERT_NE(close, nullptr);
+    Tap(close->GetComponent<engine::RectTransform>()->ScreenRect().Center());
+    engine.Frame(FrameTime);
+    EXPECT_EQ(EventNames().back(), "InterstitialClosed");
+    Tap(centre);
+    EXPECT_EQ(gameClickCount, 1) << "the game's button is pressable again";
+}
+
+TEST_F(AdOverlayTest, ASceneLoadedUnderTheAdGetsTheOverlayAgain) {
+    Build({.AdSeconds = AdSeconds});
+    ShowAndOpen(AdFormat::Interstitial);
+    RunFor(AdSeconds / 2);
+    engine.Scenes().LoadScene("Game");
+    engine.Frame(FrameTime);
+    ASSERT_NE(Overlay(), nullptr) << "rebuilt in the new scene";
+    EXPECT_EQ(OverlayText("AdOverlay/AdCountdown"), "Ends in 1 s");
+    EXPECT_TRUE(engine.GetInput().IsCaptured());
+    RunFor(AdSeconds / 2 + Slack);
+    EXPECT_EQ(Overlay(), nullptr);
+}
+
+TEST(AdOverlayCountdown, ShowsWholeSecondsRoundedUpAndNeverBelowZero) {
+    EXPECT_EQ(AdOverlay::CountdownText(3.0), "Ends in 3 s");
+    EXPECT_EQ(AdOverlay::CountdownText(2.01), "Ends in 3 s");
+    EXPECT_EQ(AdOverlay::CountdownText(0.001), "Ends in 1 s");
+    EXPECT_EQ(AdOverlay::CountdownText(0.0), "Ends in 0 s");
+    EXPECT_EQ(AdOverlay::CountdownText(-1.0), "Ends in 0 s");
 }
 
 }  // namespace

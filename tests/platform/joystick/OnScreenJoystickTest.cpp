@@ -175,6 +175,23 @@ TEST_F(JoystickFixture, ScriptDirectionIsClampedAndWinsUntilItLetsGo) {
     ExpectDirection(_stick.Direction(), {-1, 0});
 }
 
+TEST_F(JoystickFixture, ACapturedInputLetsGoOfTheFingerAndHidesTheScriptsHold) {
+    Touch(1, TouchPhase::Began, {100, 100});
+    Touch(1, TouchPhase::Moved, {100, 190});
+    ExpectDirection(_stick.Direction(), {0.f, 1.f});
+    engine::InputCapture capture = _input.Capture();
+    Frame();
+    EXPECT_FALSE(_stick.IsHeld()) << "the ad's first frame ends the finger's touch";
+    EXPECT_EQ(_stick.Direction(), glm::vec2(0.f));
+
+    _stick.SetScriptDirection(0.f, 1.f);
+    Frame();
+    EXPECT_EQ(_stick.Direction(), glm::vec2(0.f));
+    capture.Reset();
+    Frame();
+    ExpectDirection(_stick.Direction(), {0.f, 1.f});
+}
+
 TEST_F(JoystickFixture, DesktopStickFallsBackToTheAxesAtRest) {
     const DesktopStick desktop(_stick, _input);
     EXPECT_EQ(desktop.Direction(), glm::vec2(0.f));

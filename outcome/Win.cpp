@@ -1,0 +1,36 @@
+#include "outcome/Win.h"
+
+#include "core/IGameHandler.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+
+namespace hush {
+
+void Win::Register(engine::ComponentType& type) {
+    type.Field("_windowWin", &Win::_windowWin);
+    type.Field("_onRestartButton", &Win::_onRestartButton);
+}
+
+void Win::Initialize(IGameHandler& gameHandler) {
+    DisableView();
+    _gameHandler = &gameHandler;
+    _winGame = _gameHandler->OnWinGame().Subscribe(this, &Win::OnWinGame);
+    if (engine::Button* button = _onRestartButton.Get()) {
+        _restartClicked = button->OnClick.Subscribe(this, &Win::OnRestartButton);
+    }
+}
+
+void Win::OnWinGame() { EnableView(); }
+
+void Win::EnableView() { SetShown(true); }
+
+void Win::DisableView() { SetShown(false); }
+
+void Win::SetShown(bool shown) const {
+    if (engine::SceneObject* window = _windowWin.Get()) window->SetActive(shown);
+}
+
+void Win::OnRestartButton() { _gameHandler->RestartGame(true); }
+
+}  // namespace hush
