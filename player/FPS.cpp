@@ -2,7 +2,6 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
-#include "engine/Format.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/ui/Gui.h"
@@ -27,7 +26,7 @@ void FPS::OnGUI() {
     const engine::GuiStyle style{engine::TextAlignment::UpperLeft, size, engine::Color{0.f, 0.f, 0.5f, 1.f}};
     const float msec = deltaTime * 1000.f;
     const float fps = 1.f / deltaTime;
-    GetEngine().GetGui().Label(rect, engine::Format::Compose("{0:0.0} ms ({1:0.} fps)", msec, fps), style);
+    GetEngine().GetGui().ComposedLabel(rect, style, "{0:0.0} ms ({1:0.} fps)", msec, fps);
 }
 
 }  // namespace hush
