@@ -171,6 +171,28 @@ int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
 
 }  // namespace
 
+bool TransformStamp::Matches(const Transform& transform) const {
+    int depth = 0;
+    for (const Transform* t = &transform; t; t = t->Parent(), ++depth) {
+        const auto at = static_cast<std::size_t>(depth);
+        if (depth >= _depth || _chain[at] != t || _changes[at] != t->ChangeCount()) return false;
+    }
+    return depth == _depth;
+}
+
+void TransformStamp::Take(const Transform& transform) {
+    int depth = 0;
+    for (const Transform* t = &transform; t; t = t->Parent(), ++depth) {
+        if (depth == MaxDepth) {
+            _depth = 0;
+            return;
+        }
+        _chain[static_cast<std::size_t>(depth)] = t;
+        _changes[static_cast<std::size_t>(depth)] = t->ChangeCount();
+    }
+    _depth = depth;
+}
+
 const btCollisionObject* ColliderRecord::Holder() const {
     return Bound == Binding::BodySolid ? Owner->Body.get() : Object.get();
 }
@@ -360,6 +382,7 @@ void BulletWorld::Bind(ColliderRecord& record, Binding binding, BodyRecord* owne
     record.Position = key.Position;
     record.Rotation = key.Rotation;
     record.Scale = key.Scale;
+    record.Stamp.Take(*record.Source);
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(record.Shape.get());
     object->setWorldTransform(ShapePose(pose.Position, pose.Rotation, pose.Scale, collider.Center()));
@@ -419,6 +442,7 @@ void BulletWorld::Rebuild(ColliderRecord& record) {
     record.Position = key.Position;
     record.Rotation = key.Rotation;
     record.Scale = key.Scale;
+    record.Stamp.Take(*record.Source);
     const int group = GroupOf(record.Bound);
     _world.addCollisionObject(&object, group, MaskOf(group));
 }
@@ -461,6 +485,13 @@ void BulletWorld::Synchronise() {
 void BulletWorld::SyncBody(BodyRecord& body) {
     if (!body.Body) return;
     const Transform& transform = body.Component->GetTransform();
+    if (!body.Stamp.Matches(transform)) MoveBodyByCode(body, transform);
+    for (ColliderRecord* solid : body.Solids) SyncSolid(body, *solid);
+    UpdateMass(body);
+}
+
+void BulletWorld::MoveBodyByCode(BodyRecord& body, const Transform& transform) {
+    body.Stamp.Take(transform);
     const glm::vec3 position = transform.Position();
     const glm::quat rotation = transform.Rotation();
     if (position != body.Position || rotation != body.Rotation) {
@@ -471,12 +502,12 @@ void BulletWorld::SyncBody(BodyRecord& body) {
         body.Body->setCenterOfMassTransform(btTransform(ToBullet(rotation), ToBullet(position)));
         _world.updateSingleAabb(body.Body.get());
     }
-    for (ColliderRecord* solid : body.Solids) SyncSolid(body, *solid);
-    UpdateMass(body);
 }
 
 void BulletWorld::SyncSolid(BodyRecord& body, ColliderRecord& solid) {
     const Transform& transform = solid.Component->GetTransform();
+    if (solid.Stamp.Matches(transform)) return;
+    solid.Stamp.Take(transform);
     const bool onBody = &solid.Component->Object() == &body.Component->Object();
     const ObjectPose pose = onBody ? ObjectPose{body.Position, body.Rotation, transform.LossyScale()}
                                    : PoseOf(transform);
@@ -495,11 +526,14 @@ void BulletWorld::SyncSolid(BodyRecord& body, ColliderRecord& solid) {
 }
 
 void BulletWorld::SyncStandalone(ColliderRecord& record) {
+    // Level geometry that nothing has moved costs this one look.
+    if (record.Stamp.Matches(*record.Source)) return;
     const ObjectPose key = ChangeKeyOf(*record.Source);
     if (key.Scale != record.Scale) {
         Rebuild(record);
         return;
     }
+    record.Stamp.Take(*record.Source);
     if (key.Position == record.Position && key.Rotation == record.Rotation) return;
     record.Position = key.Position;
     record.Rotation = key.Rotation;
@@ -522,6 +556,7 @@ void BulletWorld::Simulate(float seconds) {
         // Kept as the Transform reads them back, so only a move by code differs next time.
         body.Position = transform.Position();
         body.Rotation = transform.Rotation();
+        body.Stamp.Take(transform);
         for (ColliderRecord* trigger : body.Triggers) SyncStandalone(*trigger);
     }
     // Bounds and broadphase pairs as of the poses after the step, then the narrow phase of trigger pairs.

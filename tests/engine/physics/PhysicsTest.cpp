@@ -213,6 +213,33 @@ TEST_F(RayTest, SeesLevelGeometryWhereCodeMovedAndScaledIt) {
     EXPECT_NEAR(World().Raycast({0.f, 10.f, 0.f}, {0.f, -1.f, 0.f}, 100.f)->Point.y, 9.5f, 1e-4f);
 }
 
+// Level geometry is read again only once something in its chain was set: after steps that left it alone, a move
+// or a scale of its parent, a re-parenting and a move to the very same place are all seen.
+TEST_F(RayTest, FollowsLevelGeometryMovedThroughItsParentAfterSteadySteps) {
+    SceneObject& holder = TheScene().CreateObject("Holder");
+    SceneObject& shelf = *TheScene().Find("Shelf");
+    shelf.SetParent(&holder);
+    const auto topY = [this] {
+        const auto hit = World().Raycast({0.f, 20.f, 0.f}, {0.f, -1.f, 0.f}, 100.f, 1u << 3);
+        return hit ? hit->Point.y : -1.f;
+    };
+    Steps(5);
+    EXPECT_NEAR(topY(), 5.f, 1e-4f);
+    holder.GetTransform().SetPosition({0.f, 2.f, 0.f});
+    Steps(1);
+    EXPECT_NEAR(topY(), 7.f, 1e-4f) << "the parent moved";
+    holder.GetTransform().SetLocalScale({1.f, 2.f, 1.f});
+    Steps(1);
+    EXPECT_NEAR(topY(), 2.f + 2.f * 5.f, 1e-4f) << "the parent scaled: the shelf's centre and height double";
+    shelf.SetParent(nullptr);
+    holder.GetTransform().SetPosition({0.f, 0.f, 0.f});
+    Steps(3);
+    EXPECT_NEAR(topY(), 12.f, 1e-4f) << "out of the holder, its world pose was kept and the holder no longer moves it";
+    shelf.GetTransform().SetPosition(shelf.GetTransform().Position());
+    shelf.GetTransform().SetPosition({0.f, 4.5f, 0.f});
+    EXPECT_NEAR(topY(), 5.5f, 1e-4f) << "moved by code between steps, twice: the ray sees the last (2 high)";
+}
+
 TEST(PhysicsWorldLife, TearingTheSceneDownLeavesTheWorldEmpty) {
     Engine engine;
     engine.Scenes().Register("Level", [](Scene& scene) {
