@@ -399,6 +399,7 @@ void BulletWorld::Bind(ColliderRecord& record, Binding binding, BodyRecord* owne
 
 void BulletWorld::Unbind(ColliderRecord& record, bool forgetPairs) {
     if (forgetPairs) _triggers.Forget(record);
+    _triggers.Invalidate(record);
     if (record.Bound == Binding::None) return;
     if (record.Bound == Binding::BodySolid) {
         BodyRecord& owner = *record.Owner;
@@ -418,6 +419,7 @@ void BulletWorld::Unbind(ColliderRecord& record, bool forgetPairs) {
 
 void BulletWorld::Rebuild(ColliderRecord& record) {
     // In place: the record keeps its binding, its list entries and its touching pairs.
+    _triggers.Invalidate(record);
     const Collider& collider = *record.Component;
     const ObjectPose pose = PoseOf(collider.GetTransform());
     std::unique_ptr<btCollisionShape> shape = BuildShape(collider.Shape(), pose.Scale);

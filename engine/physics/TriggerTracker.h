@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <LinearMath/btTransform.h>
+
 class btCollisionWorld;
 
 namespace hush::engine {
@@ -29,6 +31,8 @@ public:
     [[nodiscard]] const std::vector<TriggerMessage>& Messages() const { return _messages; }
     // Drops the collider's pairs without a message (it left the world).
     void Forget(const ColliderRecord& record);
+    // The collider's shape was rebuilt: its pairs are tested anew even where nothing moved.
+    void Invalidate(const ColliderRecord& record);
     [[nodiscard]] int TouchingCount() const { return static_cast<int>(_touching.size()); }
 
 private:
@@ -38,11 +42,25 @@ private:
         ColliderRecord* Second = nullptr;
     };
 
-    void Consider(btCollisionWorld& world, ColliderRecord& a, ColliderRecord& b);
+    // A pair's last narrow-phase answer and the poses it was found at: the same poses give the same answer, so
+    // a player standing in a volume costs a comparison, not a shape test.
+    struct Tested {
+        std::uint64_t Key = 0;
+        btTransform First;
+        btTransform Second;
+        bool Touching = false;
+    };
 
-    // Both sorted by key; the capacity stays, so a steady step allocates nothing.
+    void Consider(btCollisionWorld& world, ColliderRecord& a, ColliderRecord& b);
+    [[nodiscard]] bool Touching(btCollisionWorld& world, std::uint64_t key, const ColliderRecord& first,
+                                const ColliderRecord& second);
+
+    // All sorted by key; the capacity stays, so a steady step allocates nothing.
     std::vector<Pair> _touching;
     std::vector<Pair> _found;
+    // Last step's tests, and this step's as they are made.
+    std::vector<Tested> _tested;
+    std::vector<Tested> _testing;
     std::vector<TriggerMessage> _messages;
 };
 
