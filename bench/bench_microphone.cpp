@@ -163,6 +163,7 @@ void SdlCaptureLatency(benchmark::State& state) {
     std::mt19937 random(7);
     std::vector<double> latencies;  // first loud sample, in the device's time, to the deciding step
     std::vector<double> audioPast;  // audio recorded after the first loud sample by the deciding step
+    int lateWatches = 0;            // runs whose watcher saw the arrival only after the decision (counted as no wait)
     for (auto _ : state) {
         for (int run = 0; run < runs; ++run) {
             // Silence of 0.1 s plus up to two steps, so the onset falls anywhere in a step and in a buffer.
@@ -174,6 +175,8 @@ void SdlCaptureLatency(benchmark::State& state) {
             ::setenv("SDL_DISKAUDIOFILEIN", path.c_str(), 1);
 
             const std::uint64_t base = backend.DeliveredSampleCount();
+            // Set only when the probe gave up: once the probe has decided, the buffer it read has been delivered,
+            // so the watcher is left to see it rather than being stopped before it looks again.
             std::atomic<bool> stop{false};
             Clock::time_point arrivedAt{};
             std::uint64_t deliveredAtArrival = 0;
@@ -186,7 +189,7 @@ void SdlCaptureLatency(benchmark::State& state) {
                         deliveredAtArrival = delivered;
                         return;
                     }
-                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    std::this_thread::yield();
                 }
             });
             probe->Arm(microphone.Start("", true, 5, Frequency));
@@ -200,12 +203,21 @@ void SdlCaptureLatency(benchmark::State& state) {
                 engine.Frame(std::chrono::duration<float>(now - last).count());
                 last = now;
             }
-            stop.store(true);
+            if (!probe->Decided) stop.store(true);
             watcher.join();
             microphone.End("");
-            if (!probe->Decided || deliveredAtArrival == 0) {
-                state.SkipWithError("the loud part was never detected");
+            if (!probe->Decided) {
+                state.SkipWithError("the loud part was never detected within 3 s");
                 return;
+            }
+            if (deliveredAtArrival == 0) {
+                state.SkipWithError("the probe decided on a buffer the watcher never saw delivered");
+                return;
+            }
+            // The watcher may be descheduled past the decision; the buffer came before it all the same.
+            if (arrivedAt > probe->DecidedAt) {
+                arrivedAt = probe->DecidedAt;
+                ++lateWatches;
             }
             // The buffer's last sample was captured as it was handed over; the first loud one that much earlier.
             const double bufferedMs = static_cast<double>(deliveredAtArrival - loudAt) * 1000.0 / Frequency;
@@ -224,6 +236,7 @@ void SdlCaptureLatency(benchmark::State& state) {
     state.counters["min_ms"] = Percentile(latencies, 0.0);
     state.counters["target_ms"] = stepMs + bufferMs;
     state.counters["audio_past_onset_median_ms"] = Percentile(audioPast, 0.5);
+    state.counters["late_watches"] = lateWatches;
     std::sort(latencies.begin(), latencies.end());
     std::printf("SdlCaptureLatency buffer %d (%.1f ms), frames of %.2f ms: onset to deciding step, ms:", buffer,
                 bufferMs, static_cast<double>(frame.count()) / 1000.0);

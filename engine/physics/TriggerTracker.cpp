@@ -81,6 +81,17 @@ BodyRecord* BodyOf(const btCollisionObject& object) {
 
 }  // namespace
 
+TriggerTracker::TriggerTracker() {
+    // Room for the pairs of a busy level from the start, so that the first volume a player walks into costs no
+    // allocation in the middle of a game; more only grow the lists.
+    constexpr std::size_t ExpectedPairs = 32;
+    _touching.reserve(ExpectedPairs);
+    _found.reserve(ExpectedPairs);
+    _messages.reserve(2 * ExpectedPairs);
+    _tested.reserve(ExpectedPairs);
+    _testing.reserve(ExpectedPairs);
+}
+
 void TriggerTracker::Consider(btCollisionWorld& world, ColliderRecord& a, ColliderRecord& b) {
     if (!a.IsTrigger() && !b.IsTrigger()) return;
     if (!a.Owner && !b.Owner) return;

@@ -25,6 +25,8 @@ struct TriggerMessage {
 // the same body, and the narrow phase finds them touching (penetration or contact, not bounding boxes).
 class TriggerTracker {
 public:
+    TriggerTracker();
+
     // Candidates are the broadphase pairs of `world` (whose bounds must be current); fills Messages():
     // every exit, then every enter, each in pair order.
     void Update(btCollisionWorld& world);
