@@ -204,6 +204,9 @@ btTransform ColliderRecord::WorldPose() const {
 BulletWorld::BulletWorld()
     : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
     _dispatcher.setNearCallback(&SolidPairsOnly);
+    // A player on level geometry: the pair every step has.
+    _dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_capsuleBox);
+    _dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &_capsuleBox);
     _world.setGravity(btVector3(0.f, -9.81f, 0.f));
     // Level geometry sleeps, and its bounds are updated only when it is moved (SyncStandalone).
     _world.setForceUpdateAllAabbs(false);

@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Handle.h"
+#include "engine/physics/CapsuleBoxAlgorithm.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerTracker.h"
 
@@ -159,7 +160,9 @@ private:
     void SyncStandalone(ColliderRecord& record);
     void SendTriggerMessage(bool enter, ColliderRecord& to, ColliderRecord& other);
 
-    // Bullet's parts, in the order they must be built (and the reverse of the order they must go).
+    // Bullet's parts, in the order they must be built (and the reverse of the order they must go). The
+    // capsule-box algorithm goes last, after every pair that uses it.
+    CapsuleBoxAlgorithm::CreateFunc _capsuleBox;
     btDefaultCollisionConfiguration _configuration;
     btCollisionDispatcher _dispatcher;
     btDbvtBroadphase _broadphase;

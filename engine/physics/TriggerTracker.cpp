@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/CapsuleBoxAlgorithm.h"
 
 namespace hush::engine {
 
@@ -48,11 +49,29 @@ bool CentreInBoxCore(const btCollisionShape& box, const btTransform& boxPose, co
     return btFabs(local.x()) <= half.x() && btFabs(local.y()) <= half.y() && btFabs(local.z()) <= half.z();
 }
 
+// A capsule and a box touch where their cores lie at most the two margins apart, or meet. Empty for other shapes.
+std::optional<bool> CapsuleBoxTouch(const ColliderRecord& a, const btTransform& poseA, const ColliderRecord& b,
+                                    const btTransform& poseB) {
+    const bool capsuleFirst = a.Shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    const ColliderRecord& capsule = capsuleFirst ? a : b;
+    const ColliderRecord& box = capsuleFirst ? b : a;
+    if (capsule.Shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE || box.Shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return std::nullopt;
+    const auto& capsuleShape = static_cast<const btCapsuleShape&>(*capsule.Shape);
+    const auto& boxShape = static_cast<const btBoxShape&>(*box.Shape);
+    const std::optional<NearestCorePoints> nearest =
+        NearestCores(capsuleShape, capsuleFirst ? poseA : poseB, boxShape, capsuleFirst ? poseB : poseA);
+    if (!nearest) return true;
+    const btScalar reach = capsuleShape.getMargin() + boxShape.getMargin();
+    return (nearest->OnSegment - nearest->OnBox).length2() <= reach * reach;
+}
+
 // The narrow phase of one pair of shapes at their current poses, shape against shape, so a body's colliders are
 // told apart.
 bool Touch(btCollisionWorld& world, const ColliderRecord& a, const btTransform& poseA, const ColliderRecord& b,
            const btTransform& poseB) {
     if (CentreInBoxCore(*a.Shape, poseA, poseB) || CentreInBoxCore(*b.Shape, poseB, poseA)) return true;
+    if (const std::optional<bool> touching = CapsuleBoxTouch(a, poseA, b, poseB)) return *touching;
     if (a.Shape->isConvex() && b.Shape->isConvex()) {
         const std::optional<bool> touching = ConvexTouch(*static_cast<const btConvexShape*>(a.Shape.get()), poseA,
                                                          *static_cast<const btConvexShape*>(b.Shape.get()), poseB);

@@ -49,6 +49,14 @@ TEST(Bodies, ComeToRestOnAFloorAtTheirHeight) {
              capsule.SetCenter({0.f, 0.9f, 0.f});
          },
          0.f},
+        {"the capsule placed sunk into the floor to its middle, deeper than its radius",
+         [](SceneObject& o) {
+             o.GetTransform().SetPosition({0.f, 0.1f, 0.f});
+             auto& capsule = o.AddComponent<CapsuleCollider>();
+             capsule.SetRadius(0.4f);
+             capsule.SetHeight(1.8f);
+         },
+         0.9f},
         {"sphere, radius 0.5", [](SceneObject& o) { o.AddComponent<SphereCollider>().SetRadius(0.5f); }, 0.5f},
         {"box 1 x 0.5 x 1", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1.f, 0.5f, 1.f}); }, 0.25f},
     };
