@@ -162,6 +162,16 @@ private:
     std::uint32_t _layerMask;
 };
 
+// Room for the contacts and pair algorithms of a level with its player and creatures; past it Bullet allocates
+// them one by one. Its default of 4,096 each clears 3.5 MB as every world starts, a fifth of the game's start-up.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(CapsuleBoxAlgorithm));
+    return info;
+}
+
 int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         if (compound.getChildShape(i) == shape) return i;
@@ -202,7 +212,8 @@ btTransform ColliderRecord::WorldPose() const {
 }
 
 BulletWorld::BulletWorld()
-    : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+    : _configuration(PoolSizes()),
+      _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
     _dispatcher.setNearCallback(&SolidPairsOnly);
     // A player on level geometry: the pair every step has.
     _dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_capsuleBox);

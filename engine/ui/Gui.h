@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/Color.h"
-#include "engine/Format.h"
 #include "engine/ui/Text.h"
 
 namespace hush::engine {
@@ -48,14 +47,6 @@ public:
     void BeginPass();
 
     void Label(GuiRect rect, std::string_view text, const GuiStyle& style);
-    // A label whose text is composed (Format::Compose's patterns) straight into its slot's kept string.
-    template <class... Args>
-    void ComposedLabel(GuiRect rect, const GuiStyle& style, std::string_view pattern, const Args&... args) {
-        const std::array<Format::FormatArg, sizeof...(Args)> list{Format::FormatArg(args)...};
-        ComposedLabelArgs(rect, style, pattern, list);
-    }
-    void ComposedLabelArgs(GuiRect rect, const GuiStyle& style, std::string_view pattern,
-                           std::span<const Format::FormatArg> args);
 
     // The labels of the current pass in the order they were drawn (later ones on top); valid until the next
     // Label or BeginPass.
@@ -64,8 +55,6 @@ public:
     [[nodiscard]] long long PassCount() const { return _passes; }
 
 private:
-    GuiLabel& NextSlot();
-
     std::vector<GuiLabel> _labels;
     std::size_t _count = 0;
     long long _passes = 0;

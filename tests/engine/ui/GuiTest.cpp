@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/Format.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Gui.h"
@@ -27,12 +28,13 @@ public:
         style.Alignment = TextAlignment::UpperLeft;
         style.FontSize = 48;
         style.TextColor = {0.f, 0.f, 0.5f, 1.f};
-        GetEngine().GetGui().ComposedLabel({0.f, 0.f, 1080.f, 48.f}, style, "frame {0:000000} of the overlay test",
-                                           _frames);
+        Format::ComposeInto(_text, "frame {0:000000} of the overlay test", _frames);
+        GetEngine().GetGui().Label({0.f, 0.f, 1080.f, 48.f}, _text, style);
     }
 
 private:
     int _frames = 0;
+    std::string _text;
 };
 
 TEST(Gui, LabelsAreRecordedPerPassAndClearedByTheNext) {
