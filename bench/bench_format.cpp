@@ -2,27 +2,10 @@
 // into a kept string (it must not allocate), and the one-off forms that return a new string.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/CountingAllocator.h"
 #include "engine/Format.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace hush::engine {
 namespace {
@@ -32,7 +15,7 @@ void OverlayPatternTwoFloats(benchmark::State& state) {
     std::string text;
     float msec = 16.66667f;
     Format::ComposeInto(text, "{0:0.0} ms ({1:0.} fps)", msec, 1000.f / msec);
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::Allocations();
     for (auto _ : state) {
         msec += 0.0137f;
         if (msec > 40.f) msec = 4.f;
@@ -40,7 +23,7 @@ void OverlayPatternTwoFloats(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
     }
     state.counters["allocations_per_call"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(OverlayPatternTwoFloats);
 

@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -30,23 +30,6 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/SdlMicrophone.h"
 #include "engine/microphone/SynthMicrophone.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// Counts every heap allocation of the process. Out of line, so that the compiler never sees a free() of what it
-// took for an operator new.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace hush::engine {
 namespace {
@@ -74,10 +57,10 @@ void LoudnessReading(benchmark::State& state) {
     const auto clip = microphone.Start("", true, 5, Frequency);
     for (int i = 0; i < 50; ++i) microphone.Advance(0.02f);
     std::array<float, Window> window{};
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(ReadLoudness(microphone, *clip, window));
     state.counters["allocations_per_reading"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(LoudnessReading);
 
@@ -87,10 +70,10 @@ void MicrophoneStep(benchmark::State& state) {
     microphone.SetBackend(std::make_unique<SynthMicrophoneBackend>(ParseSynthScript("0.3@0,0.6@100")));
     const auto clip = microphone.Start("", true, 5, Frequency);
     microphone.Advance(0.02f);
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::Allocations();
     for (auto _ : state) microphone.Advance(0.02f);
     state.counters["allocations_per_step"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * 882);
 }
 BENCHMARK(MicrophoneStep);

@@ -42,6 +42,20 @@ public:
     long Messages = 0;
 };
 
+// The player's body as the game builds it: a capsule of radius 0.4 and 1.8 high, 70 kg, upright, no friction.
+SceneObject& AddPlayer(Scene& scene, glm::vec3 at) {
+    SceneObject& player = scene.CreateObject("Player");
+    player.GetTransform().SetPosition(at);
+    auto& capsule = player.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(1.8f);
+    auto& body = player.AddComponent<RigidBody>();
+    body.SetMass(70.f);
+    body.SetFreezeRotation(true);
+    body.SetFriction(0.f);
+    return player;
+}
+
 void BuildLevel(Scene& scene) {
     for (int x = 0; x < FloorTiles; ++x) {
         for (int z = 0; z < FloorTiles; ++z) {
@@ -61,16 +75,7 @@ void BuildLevel(Scene& scene) {
         box.SetSize({2.4f, 1.f, 2.4f});
         box.SetTrigger(true);
     }
-    SceneObject& player = scene.CreateObject("Player");
-    player.GetTransform().SetPosition({WalkRadius, 0.9f, 0.f});
-    auto& capsule = player.AddComponent<CapsuleCollider>();
-    capsule.SetRadius(0.4f);
-    capsule.SetHeight(1.8f);
-    auto& body = player.AddComponent<RigidBody>();
-    body.SetMass(70.f);
-    body.SetFreezeRotation(true);
-    body.SetFriction(0.f);
-    player.AddComponent<CircleWalk>();
+    AddPlayer(scene, {WalkRadius, 0.9f, 0.f}).AddComponent<CircleWalk>();
 }
 
 void ReportSteps(benchmark::State& state, std::vector<double>& micros) {
@@ -155,16 +160,7 @@ void BuildTriggerRoom(Scene& scene, bool inside) {
             box.SetSize({2.f, 2.f, 2.f});
         }
     }
-    SceneObject& player = scene.CreateObject("Player");
-    player.GetTransform().SetPosition({0.f, 0.9f, 0.f});
-    auto& capsule = player.AddComponent<CapsuleCollider>();
-    capsule.SetRadius(0.4f);
-    capsule.SetHeight(1.8f);
-    auto& body = player.AddComponent<RigidBody>();
-    body.SetMass(70.f);
-    body.SetFreezeRotation(true);
-    body.SetFriction(0.f);
-    player.AddComponent<StandStill>();
+    AddPlayer(scene, {0.f, 0.9f, 0.f}).AddComponent<StandStill>();
 }
 
 // One engine per place, settled; `inside` reports how many volumes its player is in.

@@ -19,6 +19,13 @@ using testing::Walker;
 
 class PhysicsTest : public ::testing::Test, public PhysicsFixture {};
 
+CapsuleCollider& PlayerCapsule(SceneObject& object) {
+    auto& capsule = object.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(1.8f);
+    return capsule;
+}
+
 TEST(Bodies, ComeToRestOnAFloorAtTheirHeight) {
     struct Case {
         const char* Name;
@@ -26,35 +33,19 @@ TEST(Bodies, ComeToRestOnAFloorAtTheirHeight) {
         float RestingY;
     };
     const Case cases[] = {
-        {"capsule, radius 0.4, whole height 1.8",
-         [](SceneObject& o) {
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.SetRadius(0.4f);
-             capsule.SetHeight(1.8f);
-         },
-         0.9f},
+        {"capsule, radius 0.4, whole height 1.8", [](SceneObject& o) { PlayerCapsule(o); }, 0.9f},
         {"the same capsule on an object scaled 2",
          [](SceneObject& o) {
              o.GetTransform().SetLocalScale({2.f, 2.f, 2.f});
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.SetRadius(0.4f);
-             capsule.SetHeight(1.8f);
+             PlayerCapsule(o);
          },
          1.8f},
         {"capsule whose centre sits 0.9 up, as a player's feet at the origin",
-         [](SceneObject& o) {
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.SetRadius(0.4f);
-             capsule.SetHeight(1.8f);
-             capsule.SetCenter({0.f, 0.9f, 0.f});
-         },
-         0.f},
+         [](SceneObject& o) { PlayerCapsule(o).SetCenter({0.f, 0.9f, 0.f}); }, 0.f},
         {"the capsule placed sunk into the floor to its middle, deeper than its radius",
          [](SceneObject& o) {
              o.GetTransform().SetPosition({0.f, 0.1f, 0.f});
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.SetRadius(0.4f);
-             capsule.SetHeight(1.8f);
+             PlayerCapsule(o);
          },
          0.9f},
         {"sphere, radius 0.5", [](SceneObject& o) { o.AddComponent<SphereCollider>().SetRadius(0.5f); }, 0.5f},
