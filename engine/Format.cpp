@@ -134,7 +134,8 @@ bool FloatToDecimal(float value, DecimalNumber& number) {
     // The magnitude lies in [2^e, 2^(e+1)) (a normal float; subnormals are far below the range): its decimal
     // exponent is floor(e log10 2) or the next one.
     const int binaryExponent = static_cast<int>((std::bit_cast<std::uint32_t>(value) >> 23) & 0xFFu) - 127;
-    const int decimalExponent = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
+    // floor(e log10 2) as 78913 / 2^18 ~ log10 2, exact for every float exponent (the shift floors negatives).
+    const int decimalExponent = (binaryExponent * 78913) >> 18;
     int scale = FloatDigits - 1 - decimalExponent;
     if (scale < 0 || scale > ExactFloatScale) return false;
     double scaled = magnitude * PowersOfTen[static_cast<std::size_t>(scale)];
