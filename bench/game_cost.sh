@@ -4,7 +4,7 @@
 # 600 s run against real time (wall time pinned to one CPU with taskset, the median of several runs).
 #
 #   bench/game_cost.sh [BUILD_DIR]          (default: build; `make bench` runs it)
-#   RUNS=7 CPU=2 bench/game_cost.sh build   (default: 7 runs on the CPU found idlest over half a second)
+#   RUNS=9 CPU=2 bench/game_cost.sh build   (default: 9 runs, each on the CPU found idlest just before it)
 #
 # The walk: the settings window's complete button at 0.2 s, then the stick held right and left in turn (4 s, then
 # every 8 s), so the player paces the room's floor from wall to wall and back; the synthetic microphone sends a
@@ -15,7 +15,7 @@
 set -euo pipefail
 
 build=${1:-build}
-runs=${RUNS:-7}
+runs=${RUNS:-9}
 hush="$build/hush"
 [[ -x "$hush" ]] || { echo "game_cost: no $hush; build first (make build)" >&2; exit 1; }
 
@@ -64,28 +64,30 @@ else
   echo "game_cost: valgrind is not installed (scripts/install-deps brings it): no instruction counts"
 fi
 
-# The CPU with the most idle time over half a second, so that the wall times see as little of the machine's
-# other work as can be had.
+# The CPU with the most idle time over a quarter of a second, so that the wall times see as little of the
+# machine's other work as can be had.
 idlest_cpu() {
   local before after
   before=$(grep '^cpu[0-9]' /proc/stat)
-  sleep 0.5
+  sleep 0.25
   after=$(grep '^cpu[0-9]' /proc/stat)
   paste <(echo "$before") <(echo "$after") |
     awk '{ n = (NF / 2); idle = $(n + 5) + $(n + 6) - $5 - $6; if (idle > best) { best = idle; cpu = substr($1, 4) } }
          END { print cpu + 0 }'
 }
-cpu=${CPU:-$(idlest_cpu)}
 times=()
+cpus=()
 for _ in $(seq "$runs"); do
+  cpu=${CPU:-$(idlest_cpu)}
   start=$EPOCHREALTIME
   run_game 600 taskset -c "$cpu"
   end=$EPOCHREALTIME
   times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')")
+  cpus+=("$cpu")
 done
 median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
 speed=$(awk -v m="$median" 'BEGIN { printf "%.0f", 600 / m }')
-echo "game_cost: 600 s of walking in a median of ${median} s over $runs runs on CPU $cpu: ${speed}x real time" \
-     "(runs: ${times[*]})"
+echo "game_cost: 600 s of walking in a median of ${median} s over $runs runs: ${speed}x real time" \
+     "(runs: ${times[*]}; on CPUs ${cpus[*]})"
 (( speed >= 5000 )) || echo "game_cost: under 5,000x real time on this machine now (its load shows in wall times)"
 exit "$status"
