@@ -199,6 +199,13 @@ public:
         Flush();
         _text.append(count, c);
     }
+    // Characters written so far, the text's own included.
+    [[nodiscard]] std::size_t Size() const { return _text.size() + _used; }
+    // `count` spaces at position `at` (at most Size()).
+    void InsertSpaces(std::size_t at, std::size_t count) {
+        Flush();
+        _text.insert(at, count, ' ');
+    }
 
 private:
     void Flush() {
@@ -448,9 +455,29 @@ void SkipSpaces(std::string_view text, std::size_t& at) {
     while (at < text.size() && text[at] == ' ') ++at;
 }
 
+}  // namespace
+
+// Appends an argument in the given format to a writer.
+struct FormatArgAccess {
+    static void Append(Out& text, const FormatArg& arg, std::string_view format) {
+        switch (arg._kind) {
+            case FormatArg::Kind::Int:
+                return AppendDecimal(text, ToDecimal(arg._int), IntDigits, format);
+            case FormatArg::Kind::Float:
+                return AppendFloating(text, arg._float, FloatDigits, format);
+            case FormatArg::Kind::Double:
+                return AppendFloating(text, arg._double, DoubleDigits, format);
+            case FormatArg::Kind::Text:
+                return text.Put(arg._text);
+        }
+    }
+};
+
+namespace {
+
 // `item` is the text between '{' and '}'. Appends the item and returns true, or appends nothing and returns
 // false when it is not a valid item for these arguments.
-bool AppendItem(std::string& text, std::string_view item, std::span<const FormatArg> args) {
+bool AppendItem(Out& text, std::string_view item, std::span<const FormatArg> args) {
     // Wider than any line of text the game shows; keeps a typo from allocating gigabytes.
     constexpr int MaxWidth = 100000;
     std::size_t at = 0;
@@ -473,33 +500,30 @@ bool AppendItem(std::string& text, std::string_view item, std::span<const Format
         if (item[at] != ':') return false;
         format = item.substr(at + 1);
     }
-    const std::size_t start = text.size();
-    args[static_cast<std::size_t>(*index)].AppendTo(text, format);
-    const std::size_t length = text.size() - start;
+    const std::size_t start = text.Size();
+    FormatArgAccess::Append(text, args[static_cast<std::size_t>(*index)], format);
+    const std::size_t length = text.Size() - start;
     const std::size_t padding = static_cast<std::size_t>(std::abs(width));
     if (length < padding) {
         if (width > 0) {
-            text.insert(start, padding - length, ' ');
+            text.InsertSpaces(start, padding - length);
         } else {
-            text.append(padding - length, ' ');
+            text.Put(padding - length, ' ');
         }
     }
     return true;
 }
 
-void AppendComposed(std::string& text, std::string_view pattern, std::span<const FormatArg> args) {
+void AppendComposed(Out& text, std::string_view pattern, std::span<const FormatArg> args) {
     std::size_t at = 0;
     while (at < pattern.size()) {
-        // Plain text up to the next brace in one piece.
-        std::size_t brace = at;
-        while (brace < pattern.size() && pattern[brace] != '{' && pattern[brace] != '}') ++brace;
-        text.append(pattern.substr(at, brace - at));
-        if (brace == pattern.size()) return;
-        at = brace;
+        // Plain text up to the next brace.
+        while (at < pattern.size() && pattern[at] != '{' && pattern[at] != '}') text.Put(pattern[at++]);
+        if (at == pattern.size()) return;
         const char c = pattern[at];
         const bool doubled = at + 1 < pattern.size() && pattern[at + 1] == c;
         if ((c == '{' || c == '}') && doubled) {
-            text.push_back(c);
+            text.Put(c);
             at += 2;
             continue;
         }
@@ -510,7 +534,7 @@ void AppendComposed(std::string& text, std::string_view pattern, std::span<const
                 continue;
             }
         }
-        text.push_back(c);
+        text.Put(c);
         ++at;
     }
 }
@@ -539,28 +563,18 @@ std::string FormatArg::Formatted(std::string_view format) const {
 }
 
 void FormatArg::AppendTo(std::string& text, std::string_view format) const {
-    if (_kind == Kind::Text) {
-        text.append(_text);
-        return;
-    }
     Out out(text);
-    switch (_kind) {
-        case Kind::Int:
-            return AppendDecimal(out, ToDecimal(_int), IntDigits, format);
-        case Kind::Float:
-            return AppendFloating(out, _float, FloatDigits, format);
-        case Kind::Double:
-            return AppendFloating(out, _double, DoubleDigits, format);
-        case Kind::Text:
-            return;
-    }
+    FormatArgAccess::Append(out, *this, format);
 }
 
 bool FormatArg::RefersTo(const std::string& text) const { return _kind == Kind::Text && Overlaps(_text, text); }
 
 std::string ComposeArgs(std::string_view pattern, std::span<const FormatArg> args) {
     std::string text;
-    AppendComposed(text, pattern, args);
+    {
+        Out out(text);
+        AppendComposed(out, pattern, args);
+    }
     return text;
 }
 
@@ -572,7 +586,8 @@ void ComposeArgsInto(std::string& text, std::string_view pattern, std::span<cons
         return;
     }
     text.clear();
-    AppendComposed(text, pattern, args);
+    Out out(text);
+    AppendComposed(out, pattern, args);
 }
 
 }  // namespace hush::engine::Format

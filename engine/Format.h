@@ -62,6 +62,9 @@ public:
     [[nodiscard]] bool RefersTo(const std::string& text) const;
 
 private:
+    // The formatter's writer, which appends an argument to its own buffer.
+    friend struct FormatArgAccess;
+
     enum class Kind { Int, Float, Double, Text };
 
     Kind _kind;
