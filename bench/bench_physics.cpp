@@ -188,7 +188,8 @@ void StandingInThreeTriggersAgainstOutside(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         in.engine.Frame(0.02f);
         auto end = std::chrono::steady_clock::now();
-        if (inside.size() < inside.capacity()) inside.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (inside.size() < inside.capacity())
+            inside.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         start = std::chrono::steady_clock::now();
         out.engine.Frame(0.02f);
         end = std::chrono::steady_clock::now();

@@ -419,9 +419,9 @@ void AppendDecimal(Out& text, const DecimalNumber& number, int significantDigits
         case 'N':
             return Fixed(text, number, decimals, true);
         case 'G':
-            return General(text, number,
-                           standard->Precision <= 0 ? significantDigits
-                                                    : std::min(standard->Precision, significantDigits));
+            return General(
+                text, number,
+                standard->Precision <= 0 ? significantDigits : std::min(standard->Precision, significantDigits));
         default:
             return General(text, number, significantDigits);
     }
@@ -579,8 +579,9 @@ std::string ComposeArgs(std::string_view pattern, std::span<const FormatArg> arg
 }
 
 void ComposeArgsInto(std::string& text, std::string_view pattern, std::span<const FormatArg> args) {
-    const bool readsItself = Overlaps(pattern, text) ||
-                             std::any_of(args.begin(), args.end(), [&](const FormatArg& arg) { return arg.RefersTo(text); });
+    const bool readsItself =
+        Overlaps(pattern, text) ||
+        std::any_of(args.begin(), args.end(), [&](const FormatArg& arg) { return arg.RefersTo(text); });
     if (readsItself) {
         text = ComposeArgs(pattern, args);
         return;

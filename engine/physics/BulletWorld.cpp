@@ -213,7 +213,8 @@ btTransform ColliderRecord::WorldPose() const {
 
 BulletWorld::BulletWorld()
     : _configuration(PoolSizes()),
-      _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+      _dispatcher(&_configuration),
+      _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
     _dispatcher.setNearCallback(&SolidPairsOnly);
     // A player on level geometry: the pair every step has.
     _dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_capsuleBox);

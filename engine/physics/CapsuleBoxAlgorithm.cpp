@@ -1,10 +1,10 @@
 #include "engine/physics/CapsuleBoxAlgorithm.h"
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+
 #include <algorithm>
 #include <array>
 #include <new>
-
-#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 
 namespace hush::engine {
 
@@ -110,12 +110,14 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     const auto& box = *static_cast<const btBoxShape*>(boxSide.getCollisionShape());
     const btTransform& boxPose = boxSide.getWorldTransform();
 
-    const std::optional<NearestCorePoints> nearest = NearestCores(capsule, capsuleSide.getWorldTransform(), box, boxPose);
+    const std::optional<NearestCorePoints> nearest =
+        NearestCores(capsule, capsuleSide.getWorldTransform(), box, boxPose);
     if (!nearest) {
         if (!_fallback) {
             btCollisionAlgorithmConstructionInfo fallbackInfo(m_dispatcher, 0);
             void* memory = m_dispatcher->allocateCollisionAlgorithm(sizeof(btConvexConvexAlgorithm));
-            _fallback = new (memory) btConvexConvexAlgorithm(_manifold, fallbackInfo, body0, body1, &_penetration, 0, 3);
+            _fallback =
+                new (memory) btConvexConvexAlgorithm(_manifold, fallbackInfo, body0, body1, &_penetration, 0, 3);
         }
         _fallback->processCollision(body0, body1, info, result);
         result->refreshContactPoints();
@@ -135,9 +137,9 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     result->refreshContactPoints();
 }
 
-btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                                               const btCollisionObjectWrapper* body0,
-                                                                               const btCollisionObjectWrapper* body1) {
+btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+    const btCollisionObjectWrapper* body1) {
     void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
     return new (memory) CapsuleBoxAlgorithm(info, body0, body1, Penetration);
 }

@@ -3,11 +3,11 @@
 // Internal to engine/physics: capsule against box, the pair of a player on level geometry, worked out exactly
 // instead of by Bullet's general convex algorithm. Nothing outside engine/physics includes this.
 
-#include <optional>
-
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <btBulletCollisionCommon.h>
+
+#include <optional>
 
 namespace hush::engine {
 
@@ -18,8 +18,9 @@ struct NearestCorePoints {
     btVector3 OnSegment;
     btVector3 OnBox;
 };
-[[nodiscard]] std::optional<NearestCorePoints> NearestCores(const btCapsuleShape& capsule, const btTransform& capsulePose,
-                                                            const btBoxShape& box, const btTransform& boxPose);
+[[nodiscard]] std::optional<NearestCorePoints> NearestCores(const btCapsuleShape& capsule,
+                                                            const btTransform& capsulePose, const btBoxShape& box,
+                                                            const btTransform& boxPose);
 
 // The contact of a capsule and a box, as Bullet's convex algorithm reports it (one point a step, on the box's
 // surface for a capsule first, with the depth below both margins, into a persistent manifold), but from the

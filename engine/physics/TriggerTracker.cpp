@@ -1,9 +1,9 @@
 #include "engine/physics/TriggerTracker.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <optional>
-
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/CapsuleBoxAlgorithm.h"
@@ -125,8 +125,9 @@ bool TriggerTracker::Touching(btCollisionWorld& world, std::uint64_t key, const 
                               const ColliderRecord& second) {
     const btTransform poseFirst = first.WorldPose();
     const btTransform poseSecond = second.WorldPose();
-    const auto before = std::lower_bound(_tested.begin(), _tested.end(), key,
-                                         [](const Tested& tested, std::uint64_t wanted) { return tested.Key < wanted; });
+    const auto before =
+        std::lower_bound(_tested.begin(), _tested.end(), key,
+                         [](const Tested& tested, std::uint64_t wanted) { return tested.Key < wanted; });
     const bool unmoved =
         before != _tested.end() && before->Key == key && before->First == poseFirst && before->Second == poseSecond;
     const bool touching = unmoved ? before->Touching : Touch(world, first, poseFirst, second, poseSecond);
@@ -191,7 +192,9 @@ void TriggerTracker::Forget(const ColliderRecord& record) {
 
 void TriggerTracker::Invalidate(const ColliderRecord& record) {
     const std::uint64_t order = record.Order;
-    std::erase_if(_tested, [&](const Tested& tested) { return tested.Key >> 32 == order || (tested.Key & 0xFFFFFFFFu) == order; });
+    std::erase_if(_tested, [&](const Tested& tested) {
+        return tested.Key >> 32 == order || (tested.Key & 0xFFFFFFFFu) == order;
+    });
 }
 
 }  // namespace hush::engine

@@ -2,10 +2,10 @@
 
 // Internal to engine/physics: which trigger pairs touch, step after step.
 
+#include <LinearMath/btTransform.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <LinearMath/btTransform.h>
 
 class btCollisionWorld;
 
@@ -45,7 +45,7 @@ private:
     };
 
     // A pair's last narrow-phase answer and the poses it was found at: the same poses give the same answer, so
-    // a player standing in a volume costs a comparison, not a shape test.
+    // a kinematic body at rest in a volume costs a comparison, not a shape test.
     struct Tested {
         std::uint64_t Key = 0;
         btTransform First;

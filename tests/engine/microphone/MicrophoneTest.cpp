@@ -129,7 +129,9 @@ TEST_F(MicrophoneFixture, EverySampleFollowsTheScriptWhereverChangesAndStepsFall
         const auto count = static_cast<std::size_t>(clip->RecordedCount());
         ASSERT_EQ(count, static_cast<std::size_t>(0.8 * frequency)) << "whole samples of the steps";
         // The first sample at or after each change's time.
-        const auto firstAt = [&](double seconds) { return static_cast<std::size_t>(std::ceil(seconds * frequency - 1e-9)); };
+        const auto firstAt = [&](double seconds) {
+            return static_cast<std::size_t>(std::ceil(seconds * frequency - 1e-9));
+        };
         int wrong = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const float amplitude = i >= firstAt(0.5) ? 0.3f : i >= firstAt(0.0128) ? 0.7f : 0.2f;

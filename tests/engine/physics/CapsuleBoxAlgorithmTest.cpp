@@ -1,9 +1,8 @@
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
-
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/physics/CapsuleBoxAlgorithm.h"
 

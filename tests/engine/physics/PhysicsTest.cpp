@@ -41,7 +41,10 @@ TEST(Bodies, ComeToRestOnAFloorAtTheirHeight) {
          },
          1.8f},
         {"capsule whose centre sits 0.9 up, as a player's feet at the origin",
-         [](SceneObject& o) { PlayerCapsule(o).SetCenter({0.f, 0.9f, 0.f}); }, 0.f},
+         [](SceneObject& o) {
+             PlayerCapsule(o).SetCenter({0.f, 0.9f, 0.f});
+         },
+         0.f},
         {"the capsule placed sunk into the floor to its middle, deeper than its radius",
          [](SceneObject& o) {
              o.GetTransform().SetPosition({0.f, 0.1f, 0.f});

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/Scene.h"
 #include "engine/Format.h"
-#include "engine/SceneObject.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/support/AllocationCounter.h"
@@ -21,7 +21,8 @@ class Overlay : public Component {
 public:
     void Update() override {
         ++_frames;
-        if (Text* label = GetComponent<Text>()) label->SetComposedText("{0:0.0} ms", 1000.f / static_cast<float>(_frames));
+        if (Text* label = GetComponent<Text>())
+            label->SetComposedText("{0:0.0} ms", 1000.f / static_cast<float>(_frames));
     }
     void OnGUI() override {
         GuiStyle style;
