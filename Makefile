@@ -30,8 +30,10 @@ asan: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 900
 
+# The Google Benchmark programs, then the whole headless game's cost (callgrind counts and pinned wall times).
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@echo "== bench/game_cost.sh"; bash bench/game_cost.sh $(BUILD)
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,7 +1,6 @@
 #include "audio_input/SensetiveMicro.h"
 
 #include "engine/ComponentRegistry.h"
-#include "engine/Format.h"
 
 namespace hush {
 
@@ -24,7 +23,7 @@ void SensetiveMicro::Initialize(MicrophoneLoudnessHandler& microphoneLoudnessHan
 }
 
 void SensetiveMicro::OnChangeValue(float value) {
-    if (engine::Text* label = _value.Get()) label->SetText(engine::Format::FormatNumber(value, "F2") + "%");
+    if (engine::Text* label = _value.Get()) label->SetComposedText("{0:F2}%", value);
     if (_microphoneLoudnessHandler) _microphoneLoudnessHandler->ChangeSensitivity(value);
 }
 

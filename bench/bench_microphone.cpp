@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -30,23 +30,6 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/SdlMicrophone.h"
 #include "engine/microphone/SynthMicrophone.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// Counts every heap allocation of the process. Out of line, so that the compiler never sees a free() of what it
-// took for an operator new.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace hush::engine {
 namespace {
@@ -74,10 +57,10 @@ void LoudnessReading(benchmark::State& state) {
     const auto clip = microphone.Start("", true, 5, Frequency);
     for (int i = 0; i < 50; ++i) microphone.Advance(0.02f);
     std::array<float, Window> window{};
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(ReadLoudness(microphone, *clip, window));
     state.counters["allocations_per_reading"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(LoudnessReading);
 
@@ -87,10 +70,10 @@ void MicrophoneStep(benchmark::State& state) {
     microphone.SetBackend(std::make_unique<SynthMicrophoneBackend>(ParseSynthScript("0.3@0,0.6@100")));
     const auto clip = microphone.Start("", true, 5, Frequency);
     microphone.Advance(0.02f);
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::Allocations();
     for (auto _ : state) microphone.Advance(0.02f);
     state.counters["allocations_per_step"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * 882);
 }
 BENCHMARK(MicrophoneStep);
@@ -163,6 +146,7 @@ void SdlCaptureLatency(benchmark::State& state) {
     std::mt19937 random(7);
     std::vector<double> latencies;  // first loud sample, in the device's time, to the deciding step
     std::vector<double> audioPast;  // audio recorded after the first loud sample by the deciding step
+    int lateWatches = 0;            // runs whose watcher saw the arrival only after the decision (counted as no wait)
     for (auto _ : state) {
         for (int run = 0; run < runs; ++run) {
             // Silence of 0.1 s plus up to two steps, so the onset falls anywhere in a step and in a buffer.
@@ -174,6 +158,8 @@ void SdlCaptureLatency(benchmark::State& state) {
             ::setenv("SDL_DISKAUDIOFILEIN", path.c_str(), 1);
 
             const std::uint64_t base = backend.DeliveredSampleCount();
+            // Set only when the probe gave up: once the probe has decided, the buffer it read has been delivered,
+            // so the watcher is left to see it rather than being stopped before it looks again.
             std::atomic<bool> stop{false};
             Clock::time_point arrivedAt{};
             std::uint64_t deliveredAtArrival = 0;
@@ -186,7 +172,7 @@ void SdlCaptureLatency(benchmark::State& state) {
                         deliveredAtArrival = delivered;
                         return;
                     }
-                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    std::this_thread::yield();
                 }
             });
             probe->Arm(microphone.Start("", true, 5, Frequency));
@@ -200,12 +186,21 @@ void SdlCaptureLatency(benchmark::State& state) {
                 engine.Frame(std::chrono::duration<float>(now - last).count());
                 last = now;
             }
-            stop.store(true);
+            if (!probe->Decided) stop.store(true);
             watcher.join();
             microphone.End("");
-            if (!probe->Decided || deliveredAtArrival == 0) {
-                state.SkipWithError("the loud part was never detected");
+            if (!probe->Decided) {
+                state.SkipWithError("the loud part was never detected within 3 s");
                 return;
+            }
+            if (deliveredAtArrival == 0) {
+                state.SkipWithError("the probe decided on a buffer the watcher never saw delivered");
+                return;
+            }
+            // The watcher may be descheduled past the decision; the buffer came before it all the same.
+            if (arrivedAt > probe->DecidedAt) {
+                arrivedAt = probe->DecidedAt;
+                ++lateWatches;
             }
             // The buffer's last sample was captured as it was handed over; the first loud one that much earlier.
             const double bufferedMs = static_cast<double>(deliveredAtArrival - loudAt) * 1000.0 / Frequency;
@@ -224,6 +219,7 @@ void SdlCaptureLatency(benchmark::State& state) {
     state.counters["min_ms"] = Percentile(latencies, 0.0);
     state.counters["target_ms"] = stepMs + bufferMs;
     state.counters["audio_past_onset_median_ms"] = Percentile(audioPast, 0.5);
+    state.counters["late_watches"] = lateWatches;
     std::sort(latencies.begin(), latencies.end());
     std::printf("SdlCaptureLatency buffer %d (%.1f ms), frames of %.2f ms: onset to deciding step, ms:", buffer,
                 bufferMs, static_cast<double>(frame.count()) / 1000.0);

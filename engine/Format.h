@@ -60,8 +60,15 @@ public:
 
     // A text ignores the format.
     [[nodiscard]] std::string Formatted(std::string_view format) const;
+    // The same text appended to `text`; allocates only when `text` must grow.
+    void AppendTo(std::string& text, std::string_view format) const;
+    // Whether a text argument's characters lie inside `text`'s (so `text` cannot be rewritten while it is read).
+    [[nodiscard]] bool RefersTo(const std::string& text) const;
 
 private:
+    // The formatter's writer, which appends an argument to its own buffer.
+    friend struct FormatArgAccess;
+
     enum class Kind { Int, Float, Double, Text };
 
     Kind _kind;
@@ -79,12 +86,23 @@ private:
 // parse) is printed as a plain character and the scan goes on after it, so "{5}" with two arguments, "{0" and
 // "{x}" print as they are; a lone '}' prints as it is too.
 [[nodiscard]] std::string ComposeArgs(std::string_view pattern, std::span<const FormatArg> args);
+// The same, written into `text` in place of what it held, reusing its capacity: a caller that keeps `text`
+// from frame to frame allocates nothing once it is long enough. The pattern or a text argument may be `text`
+// itself (or a part of it).
+void ComposeArgsInto(std::string& text, std::string_view pattern, std::span<const FormatArg> args);
 
 // Compose("{0:00}:{1:00}", minutes, seconds) -> "01:05".
 template <class... Args>
 [[nodiscard]] std::string Compose(std::string_view pattern, const Args&... args) {
     const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
     return ComposeArgs(pattern, list);
+}
+
+// ComposeInto(label, "{0:0.0} ms", msec) rewrites `label` in place (see ComposeArgsInto).
+template <class... Args>
+void ComposeInto(std::string& text, std::string_view pattern, const Args&... args) {
+    const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
+    ComposeArgsInto(text, pattern, list);
 }
 
 }  // namespace hush::engine::Format

@@ -18,11 +18,17 @@ glm::vec3 Diagonal(const glm::mat3& m) { return {m[0][0], m[1][1], m[2][2]}; }
 
 }  // namespace
 
-void Transform::SetLocalRotation(const glm::quat& rotation) { _localRotation = glm::normalize(rotation); }
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+    _localRotation = glm::normalize(rotation);
+    ++_changes;
+}
 
 glm::vec3 Transform::LocalEulerAngles() const { return Math::EulerAngles(_localRotation); }
 
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = Math::Euler(degrees); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    _localRotation = Math::Euler(degrees);
+    ++_changes;
+}
 
 glm::vec3 Transform::Position() const {
     return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
@@ -30,6 +36,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(glm::vec3 position) {
     _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(position) : position;
+    ++_changes;
 }
 
 glm::quat Transform::Rotation() const {
@@ -41,6 +48,7 @@ glm::quat Transform::Rotation() const {
 void Transform::SetRotation(const glm::quat& rotation) {
     const glm::quat world = glm::normalize(rotation);
     _localRotation = _parent != nullptr ? glm::normalize(glm::conjugate(_parent->Rotation()) * world) : world;
+    ++_changes;
 }
 
 glm::vec3 Transform::EulerAngles() const { return Math::EulerAngles(Rotation()); }
@@ -102,6 +110,7 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 up) { SetRotation(Math::LookR
 
 void Transform::Rotate(glm::vec3 eulerDegrees) {
     _localRotation = glm::normalize(_localRotation * Math::Euler(eulerDegrees));
+    ++_changes;
 }
 
 void Transform::Translate(glm::vec3 translation) { SetPosition(Position() + TransformDirection(translation)); }
@@ -110,6 +119,7 @@ void Transform::SetParentInternal(Transform* parent, bool worldPositionStays) {
 #ifndef NDEBUG
     for (const Transform* t = parent; t != nullptr; t = t->_parent) assert(t != this && "parenting would make a cycle");
 #endif
+    ++_changes;
     if (!worldPositionStays) {
         _parent = parent;
         return;

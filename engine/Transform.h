@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -14,11 +15,17 @@ namespace hush::engine {
 class Transform {
 public:
     [[nodiscard]] glm::vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(glm::vec3 position) { _localPosition = position; }
+    void SetLocalPosition(glm::vec3 position) {
+        _localPosition = position;
+        ++_changes;
+    }
     [[nodiscard]] glm::quat LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const glm::quat& rotation);
     [[nodiscard]] glm::vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(glm::vec3 scale) { _localScale = scale; }
+    void SetLocalScale(glm::vec3 scale) {
+        _localScale = scale;
+        ++_changes;
+    }
     // Degrees, each in [0, 360) on read.
     [[nodiscard]] glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
@@ -59,11 +66,17 @@ public:
     // kept and the local values rewritten; otherwise the local values are kept and the world values move.
     void SetParentInternal(Transform* parent, bool worldPositionStays = true);
 
+    // Counts the calls that set this transform's local values or its parent (equal values included), so a
+    // reader that keeps the counts of a transform and its parents knows, without reading them, that its world
+    // values are as it last read them.
+    [[nodiscard]] std::uint64_t ChangeCount() const { return _changes; }
+
 private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     Transform* _parent = nullptr;
+    std::uint64_t _changes = 0;
 };
 
 }  // namespace hush::engine

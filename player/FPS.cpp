@@ -27,7 +27,13 @@ void FPS::OnGUI() {
     const engine::GuiStyle style{engine::TextAlignment::UpperLeft, size, engine::Color{0.f, 0.f, 0.5f, 1.f}};
     const float msec = deltaTime * 1000.f;
     const float fps = 1.f / deltaTime;
-    GetEngine().GetGui().Label(rect, engine::Format::Compose("{0:0.0} ms ({1:0.} fps)", msec, fps), style);
+    // Formatted again only when the figures move: a steady frame rate draws the text it already has.
+    if (!(msec == _shownMsec && fps == _shownFps)) {
+        engine::Format::ComposeInto(_text, "{0:0.0} ms ({1:0.} fps)", msec, fps);
+        _shownMsec = msec;
+        _shownFps = fps;
+    }
+    GetEngine().GetGui().Label(rect, _text, style);
 }
 
 }  // namespace hush

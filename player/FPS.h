@@ -1,5 +1,8 @@
 #pragma once
 
+#include <limits>
+#include <string>
+
 #include "engine/Component.h"
 
 namespace hush::engine {
@@ -29,6 +32,10 @@ public:
 
 private:
     int _requestedFrameRate = 0;
+    // The label's text and the figures it shows (none yet: NaN), kept from frame to frame.
+    std::string _text;
+    float _shownMsec = std::numeric_limits<float>::quiet_NaN();
+    float _shownFps = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace hush

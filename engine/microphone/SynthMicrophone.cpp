@@ -40,6 +40,8 @@ std::int64_t FirstSampleAt(std::int64_t atNanoseconds, std::int64_t startNanosec
     return whole * frequency + (rest * frequency + NanosecondsPerSecond - 1) / NanosecondsPerSecond;
 }
 
+// Writes the square wave a block at a time, copied from one period pattern kept for the current amplitude: a
+// physics step's 882 samples cost two copies, not a loop over every sample.
 class SynthCaptureStream final : public ICaptureStream {
 public:
     struct Change {
@@ -52,29 +54,37 @@ public:
     bool Pull(float seconds, CaptureWriter& writer) override {
         std::int64_t remaining = _pacer.Take(seconds);
         while (remaining > 0 && !writer.IsFull()) {
-            const std::size_t count = remaining < static_cast<std::int64_t>(_chunk.size())
-                                          ? static_cast<std::size_t>(remaining)
-                                          : _chunk.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                while (_next < _changes.size() && _changes[_next].FirstSample <= _sample) {
-                    _amplitude = _changes[_next++].Amplitude;
-                }
-                _chunk[i] = _sample % 2 == 0 ? _amplitude : -_amplitude;
-                ++_sample;
+            while (_next < _changes.size() && _changes[_next].FirstSample <= _sample) {
+                SetAmplitude(_changes[_next++].Amplitude);
             }
-            writer.Write(std::span<const float>(_chunk.data(), count));
-            remaining -= static_cast<std::int64_t>(count);
+            // Up to a block, and never past the next change of amplitude.
+            std::int64_t count = std::min<std::int64_t>(remaining, Block);
+            if (_next < _changes.size()) count = std::min(count, _changes[_next].FirstSample - _sample);
+            // Even samples are +amplitude: an odd one starts one into the pattern.
+            const std::size_t phase = static_cast<std::size_t>(_sample % 2);
+            writer.Write(std::span<const float>(_pattern.data() + phase, static_cast<std::size_t>(count)));
+            _sample += count;
+            remaining -= count;
         }
         return true;
     }
 
 private:
+    static constexpr std::int64_t Block = 512;
+
+    void SetAmplitude(float amplitude) {
+        if (amplitude == _amplitude) return;
+        _amplitude = amplitude;
+        for (std::size_t i = 0; i < _pattern.size(); ++i) _pattern[i] = i % 2 == 0 ? amplitude : -amplitude;
+    }
+
     std::vector<Change> _changes;
     std::size_t _next = 0;
     float _amplitude = 0.f;
     std::int64_t _sample = 0;
     SamplePacer _pacer;
-    std::array<float, 512> _chunk{};
+    // +A, -A, +A ...: a block from either phase.
+    std::array<float, Block + 1> _pattern{};
 };
 
 }  // namespace

@@ -162,6 +162,16 @@ private:
     std::uint32_t _layerMask;
 };
 
+// Room for the contacts and pair algorithms of a level with its player and creatures; past it Bullet allocates
+// them one by one. Its default of 4,096 each clears 3.5 MB as every world starts, a fifth of the game's start-up.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(CapsuleBoxAlgorithm));
+    return info;
+}
+
 int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         if (compound.getChildShape(i) == shape) return i;
@@ -170,6 +180,28 @@ int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) {
 }
 
 }  // namespace
+
+bool TransformStamp::Matches(const Transform& transform) const {
+    int depth = 0;
+    for (const Transform* t = &transform; t; t = t->Parent(), ++depth) {
+        const auto at = static_cast<std::size_t>(depth);
+        if (depth >= _depth || _chain[at] != t || _changes[at] != t->ChangeCount()) return false;
+    }
+    return depth == _depth;
+}
+
+void TransformStamp::Take(const Transform& transform) {
+    int depth = 0;
+    for (const Transform* t = &transform; t; t = t->Parent(), ++depth) {
+        if (depth == MaxDepth) {
+            _depth = 0;
+            return;
+        }
+        _chain[static_cast<std::size_t>(depth)] = t;
+        _changes[static_cast<std::size_t>(depth)] = t->ChangeCount();
+    }
+    _depth = depth;
+}
 
 const btCollisionObject* ColliderRecord::Holder() const {
     return Bound == Binding::BodySolid ? Owner->Body.get() : Object.get();
@@ -180,8 +212,13 @@ btTransform ColliderRecord::WorldPose() const {
 }
 
 BulletWorld::BulletWorld()
-    : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+    : _configuration(PoolSizes()),
+      _dispatcher(&_configuration),
+      _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
     _dispatcher.setNearCallback(&SolidPairsOnly);
+    // A player on level geometry: the pair every step has.
+    _dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_capsuleBox);
+    _dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &_capsuleBox);
     _world.setGravity(btVector3(0.f, -9.81f, 0.f));
     // Level geometry sleeps, and its bounds are updated only when it is moved (SyncStandalone).
     _world.setForceUpdateAllAabbs(false);
@@ -360,6 +397,7 @@ void BulletWorld::Bind(ColliderRecord& record, Binding binding, BodyRecord* owne
     record.Position = key.Position;
     record.Rotation = key.Rotation;
     record.Scale = key.Scale;
+    record.Stamp.Take(*record.Source);
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(record.Shape.get());
     object->setWorldTransform(ShapePose(pose.Position, pose.Rotation, pose.Scale, collider.Center()));
@@ -376,6 +414,7 @@ void BulletWorld::Bind(ColliderRecord& record, Binding binding, BodyRecord* owne
 
 void BulletWorld::Unbind(ColliderRecord& record, bool forgetPairs) {
     if (forgetPairs) _triggers.Forget(record);
+    _triggers.Invalidate(record);
     if (record.Bound == Binding::None) return;
     if (record.Bound == Binding::BodySolid) {
         BodyRecord& owner = *record.Owner;
@@ -395,6 +434,7 @@ void BulletWorld::Unbind(ColliderRecord& record, bool forgetPairs) {
 
 void BulletWorld::Rebuild(ColliderRecord& record) {
     // In place: the record keeps its binding, its list entries and its touching pairs.
+    _triggers.Invalidate(record);
     const Collider& collider = *record.Component;
     const ObjectPose pose = PoseOf(collider.GetTransform());
     std::unique_ptr<btCollisionShape> shape = BuildShape(collider.Shape(), pose.Scale);
@@ -419,6 +459,7 @@ void BulletWorld::Rebuild(ColliderRecord& record) {
     record.Position = key.Position;
     record.Rotation = key.Rotation;
     record.Scale = key.Scale;
+    record.Stamp.Take(*record.Source);
     const int group = GroupOf(record.Bound);
     _world.addCollisionObject(&object, group, MaskOf(group));
 }
@@ -461,6 +502,13 @@ void BulletWorld::Synchronise() {
 void BulletWorld::SyncBody(BodyRecord& body) {
     if (!body.Body) return;
     const Transform& transform = body.Component->GetTransform();
+    if (!body.Stamp.Matches(transform)) MoveBodyByCode(body, transform);
+    for (ColliderRecord* solid : body.Solids) SyncSolid(body, *solid);
+    UpdateMass(body);
+}
+
+void BulletWorld::MoveBodyByCode(BodyRecord& body, const Transform& transform) {
+    body.Stamp.Take(transform);
     const glm::vec3 position = transform.Position();
     const glm::quat rotation = transform.Rotation();
     if (position != body.Position || rotation != body.Rotation) {
@@ -471,12 +519,12 @@ void BulletWorld::SyncBody(BodyRecord& body) {
         body.Body->setCenterOfMassTransform(btTransform(ToBullet(rotation), ToBullet(position)));
         _world.updateSingleAabb(body.Body.get());
     }
-    for (ColliderRecord* solid : body.Solids) SyncSolid(body, *solid);
-    UpdateMass(body);
 }
 
 void BulletWorld::SyncSolid(BodyRecord& body, ColliderRecord& solid) {
     const Transform& transform = solid.Component->GetTransform();
+    if (solid.Stamp.Matches(transform)) return;
+    solid.Stamp.Take(transform);
     const bool onBody = &solid.Component->Object() == &body.Component->Object();
     const ObjectPose pose = onBody ? ObjectPose{body.Position, body.Rotation, transform.LossyScale()}
                                    : PoseOf(transform);
@@ -495,11 +543,14 @@ void BulletWorld::SyncSolid(BodyRecord& body, ColliderRecord& solid) {
 }
 
 void BulletWorld::SyncStandalone(ColliderRecord& record) {
+    // Level geometry that nothing has moved costs this one look.
+    if (record.Stamp.Matches(*record.Source)) return;
     const ObjectPose key = ChangeKeyOf(*record.Source);
     if (key.Scale != record.Scale) {
         Rebuild(record);
         return;
     }
+    record.Stamp.Take(*record.Source);
     if (key.Position == record.Position && key.Rotation == record.Rotation) return;
     record.Position = key.Position;
     record.Rotation = key.Rotation;
@@ -522,6 +573,7 @@ void BulletWorld::Simulate(float seconds) {
         // Kept as the Transform reads them back, so only a move by code differs next time.
         body.Position = transform.Position();
         body.Rotation = transform.Rotation();
+        body.Stamp.Take(transform);
         for (ColliderRecord* trigger : body.Triggers) SyncStandalone(*trigger);
     }
     // Bounds and broadphase pairs as of the poses after the step, then the narrow phase of trigger pairs.

@@ -3,6 +3,7 @@
 // Internal to engine/physics: the Bullet objects and the records that tie them to the components.
 // Nothing outside engine/physics includes this (no Bullet header above the engine).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Handle.h"
+#include "engine/physics/CapsuleBoxAlgorithm.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerTracker.h"
 
@@ -40,6 +42,24 @@ enum class Binding : std::uint8_t {
     BodyTrigger,   // its own object, moved with its body
 };
 
+// The change counts a Transform and its parents had when a record last read them: while they match, the world
+// values are as read then, and nothing needs reading again.
+class TransformStamp {
+public:
+    [[nodiscard]] bool Matches(const Transform& transform) const;
+    void Take(const Transform& transform);
+    // Matches nothing until taken again.
+    void Clear() { _depth = 0; }
+
+private:
+    // Deeper chains are never stamped: they are read every time.
+    static constexpr int MaxDepth = 8;
+
+    std::array<const Transform*, MaxDepth> _chain{};
+    std::array<std::uint64_t, MaxDepth> _changes{};
+    int _depth = 0;
+};
+
 struct ColliderRecord {
     Collider* Component = nullptr;
     LifeWatch Life;
@@ -63,6 +83,8 @@ struct ColliderRecord {
     glm::vec3 Position{0.f};
     glm::quat Rotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 Scale{1.f};
+    // Source's chain as of the values above (a standalone collider), or as of the last sync (BodySolid).
+    TransformStamp Stamp;
 
     [[nodiscard]] bool IsTrigger() const { return Bound == Binding::LevelTrigger || Bound == Binding::BodyTrigger; }
     [[nodiscard]] bool InWorld() const { return Bound != Binding::None && !Removed; }
@@ -87,6 +109,8 @@ struct BodyRecord {
     // The Transform values of the Bullet pose.
     glm::vec3 Position{0.f};
     glm::quat Rotation{1.f, 0.f, 0.f, 0.f};
+    // The body's Transform chain as of Position and Rotation.
+    TransformStamp Stamp;
 };
 
 // Bullet's world and the bookkeeping between it and the scene's physics components.
@@ -130,11 +154,15 @@ private:
     void Unbind(ColliderRecord& record, bool forgetPairs);
     void Rebuild(ColliderRecord& record);
     void SyncBody(BodyRecord& body);
+    // The body's Transform was set since the last step: a pose that differs is pushed into Bullet.
+    void MoveBodyByCode(BodyRecord& body, const Transform& transform);
     void SyncSolid(BodyRecord& body, ColliderRecord& solid);
     void SyncStandalone(ColliderRecord& record);
     void SendTriggerMessage(bool enter, ColliderRecord& to, ColliderRecord& other);
 
-    // Bullet's parts, in the order they must be built (and the reverse of the order they must go).
+    // Bullet's parts, in the order they must be built (and the reverse of the order they must go). The
+    // capsule-box algorithm goes last, after every pair that uses it.
+    CapsuleBoxAlgorithm::CreateFunc _capsuleBox;
     btDefaultCollisionConfiguration _configuration;
     btCollisionDispatcher _dispatcher;
     btDbvtBroadphase _broadphase;

@@ -2,6 +2,8 @@
 
 // Internal to engine/physics: which trigger pairs touch, step after step.
 
+#include <LinearMath/btTransform.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -23,12 +25,16 @@ struct TriggerMessage {
 // the same body, and the narrow phase finds them touching (penetration or contact, not bounding boxes).
 class TriggerTracker {
 public:
+    TriggerTracker();
+
     // Candidates are the broadphase pairs of `world` (whose bounds must be current); fills Messages():
     // every exit, then every enter, each in pair order.
     void Update(btCollisionWorld& world);
     [[nodiscard]] const std::vector<TriggerMessage>& Messages() const { return _messages; }
     // Drops the collider's pairs without a message (it left the world).
     void Forget(const ColliderRecord& record);
+    // The collider's shape was rebuilt: its pairs are tested anew even where nothing moved.
+    void Invalidate(const ColliderRecord& record);
     [[nodiscard]] int TouchingCount() const { return static_cast<int>(_touching.size()); }
 
 private:
@@ -38,11 +44,25 @@ private:
         ColliderRecord* Second = nullptr;
     };
 
-    void Consider(btCollisionWorld& world, ColliderRecord& a, ColliderRecord& b);
+    // A pair's last narrow-phase answer and the poses it was found at: the same poses give the same answer, so
+    // a kinematic body at rest in a volume costs a comparison, not a shape test.
+    struct Tested {
+        std::uint64_t Key = 0;
+        btTransform First;
+        btTransform Second;
+        bool Touching = false;
+    };
 
-    // Both sorted by key; the capacity stays, so a steady step allocates nothing.
+    void Consider(btCollisionWorld& world, ColliderRecord& a, ColliderRecord& b);
+    [[nodiscard]] bool Touching(btCollisionWorld& world, std::uint64_t key, const ColliderRecord& first,
+                                const ColliderRecord& second);
+
+    // All sorted by key; the capacity stays, so a steady step allocates nothing.
     std::vector<Pair> _touching;
     std::vector<Pair> _found;
+    // Last step's tests, and this step's as they are made.
+    std::vector<Tested> _tested;
+    std::vector<Tested> _testing;
     std::vector<TriggerMessage> _messages;
 };
 

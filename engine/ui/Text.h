@@ -7,6 +7,7 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/FieldValue.h"
+#include "engine/Format.h"
 
 namespace hush::engine {
 
@@ -40,6 +41,12 @@ public:
 
     [[nodiscard]] const std::string& GetText() const { return _text; }
     void SetText(std::string text) { _text = std::move(text); }
+    // Composes the text in place (Format::Compose's patterns), in the label's own buffer: a label changed
+    // every frame allocates nothing once the buffer has grown to its longest text.
+    template <class... Args>
+    void SetComposedText(std::string_view pattern, const Args&... args) {
+        Format::ComposeInto(_text, pattern, args...);
+    }
 
     [[nodiscard]] bool IsVisible() const { return IsActiveAndEnabled(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Format.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace hush::engine {
 namespace {
@@ -21,7 +22,7 @@ struct Case {
 };
 
 void ExpectComposed(const Case& c) {
-    SCOPED_TRACE(testing::Message() << "format \"" << c.Format << "\" expecting \"" << c.Expected << "\"");
+    SCOPED_TRACE(::testing::Message() << "format \"" << c.Format << "\" expecting \"" << c.Expected << "\"");
     EXPECT_EQ(c.Value.Formatted(c.Format), c.Expected);
 }
 
@@ -76,6 +77,64 @@ TEST(Format, RoundsToSignificantDigitsBeforeDecimals) {
         {-0.0, "F1", "0.0"},
     };
     for (const Case& c : cases) ExpectComposed(c);
+}
+
+// Values whose digit after the seventh (or fifteenth) reads 5 once rounded, where only the exact binary value
+// tells a true half (away from zero) from one a hair above or below it.
+TEST(Format, DecidesNearHalvesOnTheExactValue) {
+    const Case cases[] = {
+        {12345665.0f, "", "1.234567E+07"},  // a true half at seven digits: away from zero, not to even
+        {12345665.0f, "F0", "12345670"},
+        {-12345665.0f, "N0", "-12,345,670"},
+        {12345675.0f, "", "1.234568E+07"},
+        {1000000000000005.0, "", "1.00000000000001E+15"},  // a true half at fifteen digits
+        {1000000000000005.0, "F0", "1000000000000010"},
+        {1.0000005f, "", "1"},  // exactly 1.00000047683..., so its eighth digit rounds to 5 from below
+        {1.0000005f, "F6", "1.000000"},
+        {0.3f, "F9", "0.300000000"},  // exactly 0.300000011920...: seven digits first
+        {0.45f, "F1", "0.5"},         // exactly 0.449999988...: 0.4500000 at seven digits, then a half
+        {0.0000005, "F6", "0.000001"},
+        {9999999.5f, "", "1E+07"},  // the carry adds a digit
+    };
+    for (const Case& c : cases) ExpectComposed(c);
+}
+
+TEST(Format, KeepsHugeTinyAndNonFiniteValues) {
+    const Case cases[] = {
+        {std::numeric_limits<float>::denorm_min(), "", "1.401298E-45"},
+        {std::numeric_limits<double>::denorm_min(), "", "4.94065645841247E-324"},
+        {std::numeric_limits<float>::max(), "", "3.402823E+38"},
+        {std::numeric_limits<float>::max(), "N0", "340,282,300,000,000,000,000,000,000,000,000,000,000"},
+        {std::numeric_limits<double>::max(), "", "1.79769313486232E+308"},
+        {1e20f, "F0", "100000000000000000000"},
+        {1e-30, "F2", "0.00"},
+        {-1e-30, "0.0#", "0.0"},
+        {std::numeric_limits<float>::quiet_NaN(), "00.0", "NaN"},
+        {-std::numeric_limits<float>::infinity(), "N2", "-Infinity"},
+    };
+    for (const Case& c : cases) ExpectComposed(c);
+}
+
+TEST(Format, ComposesIntoAKeptTextWithoutAllocating) {
+    std::string text = "left over from before";
+    Format::ComposeInto(text, "{0:0.0} ms ({1:0.} fps)", 16.66667f, 60.0f);
+    EXPECT_EQ(text, "16.7 ms (60 fps)");
+    // Padding in place, and the text's own characters as the pattern or an argument.
+    Format::ComposeInto(text, "[{0,6}|{1,-4}]", 1.5f, "ab");
+    EXPECT_EQ(text, "[   1.5|ab  ]");
+    Format::ComposeInto(text, "<{0}>", text);
+    EXPECT_EQ(text, "<[   1.5|ab  ]>");
+    text = "{0}!";
+    Format::ComposeInto(text, text, 3);
+    EXPECT_EQ(text, "3!");
+    if (!testing::IsCounting()) GTEST_SKIP() << "allocations are not counted in this build";
+    text.reserve(64);
+    const std::size_t before = testing::AllocationCount();
+    for (int frame = 0; frame < 100; ++frame) {
+        Format::ComposeInto(text, "{0:0.0} ms ({1:0.} fps) {2:F2} {3:N0} {4} {5:E2}", 1000.f / (frame + 1),
+                            frame * 0.6f, -1.005, 1234567 * frame, 0.1 + frame, 1e-7f * frame);
+    }
+    EXPECT_EQ(testing::AllocationCount() - before, 0u);
 }
 
 TEST(Format, DefaultTextSwitchesToScientificOutsideItsDigits) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,31 @@ TEST_F(MicrophoneFixture, TheScriptFollowsGameTimeFromTheBackendsStartWhetherOrN
     EXPECT_EQ(samples[1499], -0.2f);
     EXPECT_EQ(samples[1500], 0.8f) << "the sample at 2 s";
     EXPECT_EQ(microphone.GetPosition(Synth), 2000);
+}
+
+// Changes that fall on odd samples inside a step, and steps that start on odd samples (1001 Hz), keep the
+// alternation of every sample: +amplitude on even samples, -amplitude on odd ones.
+TEST_F(MicrophoneFixture, EverySampleFollowsTheScriptWhereverChangesAndStepsFall) {
+    for (const int frequency : {1000, 1001, 44100}) {
+        SCOPED_TRACE(::testing::Message() << frequency << " Hz");
+        UseSynth("0.2@0,0.7@0.0128,0.3@0.5");
+        const auto clip = microphone.Start(Synth, /*loop=*/true, 5, frequency);
+        ASSERT_TRUE(clip);
+        Steps(40);
+        const std::vector<float> samples = ClipSamples(*clip);
+        const auto count = static_cast<std::size_t>(clip->RecordedCount());
+        ASSERT_EQ(count, static_cast<std::size_t>(0.8 * frequency)) << "whole samples of the steps";
+        // The first sample at or after each change's time.
+        const auto firstAt = [&](double seconds) {
+            return static_cast<std::size_t>(std::ceil(seconds * frequency - 1e-9));
+        };
+        int wrong = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float amplitude = i >= firstAt(0.5) ? 0.3f : i >= firstAt(0.0128) ? 0.7f : 0.2f;
+            if (samples[i] != (i % 2 == 0 ? amplitude : -amplitude) && wrong++ < 5) ADD_FAILURE() << "sample " << i;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(MicrophoneFixture, StartingADeviceThatRecordsStartsItAgainWithANewClip) {

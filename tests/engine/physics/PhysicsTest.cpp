@@ -19,6 +19,13 @@ using testing::Walker;
 
 class PhysicsTest : public ::testing::Test, public PhysicsFixture {};
 
+CapsuleCollider& PlayerCapsule(SceneObject& object) {
+    auto& capsule = object.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(1.8f);
+    return capsule;
+}
+
 TEST(Bodies, ComeToRestOnAFloorAtTheirHeight) {
     struct Case {
         const char* Name;
@@ -26,29 +33,24 @@ TEST(Bodies, ComeToRestOnAFloorAtTheirHeight) {
         float RestingY;
     };
     const Case cases[] = {
-        {"capsule, radius 0.4, whole height 1.8",
-         [](SceneObject& o) {
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.SetRadius(0.4f);
-             capsule.SetHeight(1.8f);
-         },
-         0.9f},
+        {"capsule, radius 0.4, whole height 1.8", [](SceneObject& o) { PlayerCapsule(o); }, 0.9f},
         {"the same capsule on an object scaled 2",
          [](SceneObject& o) {
              o.GetTransform().SetLocalScale({2.f, 2.f, 2.f});
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.SetRadius(0.4f);
-             capsule.SetHeight(1.8f);
+             PlayerCapsule(o);
          },
          1.8f},
         {"capsule whose centre sits 0.9 up, as a player's feet at the origin",
          [](SceneObject& o) {
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.SetRadius(0.4f);
-             capsule.SetHeight(1.8f);
-             capsule.SetCenter({0.f, 0.9f, 0.f});
+             PlayerCapsule(o).SetCenter({0.f, 0.9f, 0.f});
          },
          0.f},
+        {"the capsule placed sunk into the floor to its middle, deeper than its radius",
+         [](SceneObject& o) {
+             o.GetTransform().SetPosition({0.f, 0.1f, 0.f});
+             PlayerCapsule(o);
+         },
+         0.9f},
         {"sphere, radius 0.5", [](SceneObject& o) { o.AddComponent<SphereCollider>().SetRadius(0.5f); }, 0.5f},
         {"box 1 x 0.5 x 1", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1.f, 0.5f, 1.f}); }, 0.25f},
     };
@@ -211,6 +213,33 @@ TEST_F(RayTest, SeesLevelGeometryWhereCodeMovedAndScaledIt) {
     EXPECT_NEAR(hit->Point.y, 8.f, 1e-4f);
     shelf.GetComponent<BoxCollider>()->SetSize({1.f, 2.f, 1.f});  // 6 high: top at y = 9.5
     EXPECT_NEAR(World().Raycast({0.f, 10.f, 0.f}, {0.f, -1.f, 0.f}, 100.f)->Point.y, 9.5f, 1e-4f);
+}
+
+// Level geometry is read again only once something in its chain was set: after steps that left it alone, a move
+// or a scale of its parent, a re-parenting and a move to the very same place are all seen.
+TEST_F(RayTest, FollowsLevelGeometryMovedThroughItsParentAfterSteadySteps) {
+    SceneObject& holder = TheScene().CreateObject("Holder");
+    SceneObject& shelf = *TheScene().Find("Shelf");
+    shelf.SetParent(&holder);
+    const auto topY = [this] {
+        const auto hit = World().Raycast({0.f, 20.f, 0.f}, {0.f, -1.f, 0.f}, 100.f, 1u << 3);
+        return hit ? hit->Point.y : -1.f;
+    };
+    Steps(5);
+    EXPECT_NEAR(topY(), 5.f, 1e-4f);
+    holder.GetTransform().SetPosition({0.f, 2.f, 0.f});
+    Steps(1);
+    EXPECT_NEAR(topY(), 7.f, 1e-4f) << "the parent moved";
+    holder.GetTransform().SetLocalScale({1.f, 2.f, 1.f});
+    Steps(1);
+    EXPECT_NEAR(topY(), 2.f + 2.f * 5.f, 1e-4f) << "the parent scaled: the shelf's centre and height double";
+    shelf.SetParent(nullptr);
+    holder.GetTransform().SetPosition({0.f, 0.f, 0.f});
+    Steps(3);
+    EXPECT_NEAR(topY(), 12.f, 1e-4f) << "out of the holder, its world pose was kept and the holder no longer moves it";
+    shelf.GetTransform().SetPosition(shelf.GetTransform().Position());
+    shelf.GetTransform().SetPosition({0.f, 4.5f, 0.f});
+    EXPECT_NEAR(topY(), 5.5f, 1e-4f) << "moved by code between steps, twice: the ray sees the last (2 high)";
 }
 
 TEST(PhysicsWorldLife, TearingTheSceneDownLeavesTheWorldEmpty) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/Text.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/Recorder.h"
 
@@ -13,22 +15,27 @@ namespace {
 
 using testing::LoadCodeScene;
 
-// Draws a frame counter in the top-left corner, the way a debug overlay does.
+// Draws a frame counter in the top-left corner, the way a debug overlay does, and keeps a label of the UI model
+// showing the frame time.
 class Overlay : public Component {
 public:
-    void Update() override { ++_frames; }
+    void Update() override {
+        ++_frames;
+        if (Text* label = GetComponent<Text>())
+            label->SetComposedText("{0:0.0} ms", 1000.f / static_cast<float>(_frames));
+    }
     void OnGUI() override {
-        char text[48];
-        std::snprintf(text, sizeof text, "frame %06d of the overlay test", _frames);
         GuiStyle style;
         style.Alignment = TextAlignment::UpperLeft;
         style.FontSize = 48;
         style.TextColor = {0.f, 0.f, 0.5f, 1.f};
-        GetEngine().GetGui().Label({0.f, 0.f, 1080.f, 48.f}, text, style);
+        Format::ComposeInto(_text, "frame {0:000000} of the overlay test", _frames);
+        GetEngine().GetGui().Label({0.f, 0.f, 1080.f, 48.f}, _text, style);
     }
 
 private:
     int _frames = 0;
+    std::string _text;
 };
 
 TEST(Gui, LabelsAreRecordedPerPassAndClearedByTheNext) {
@@ -73,13 +80,19 @@ TEST(Gui, SteadyPassesAllocateNothing) {
     if (!testing::IsCounting()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
     Engine engine;
     LoadCodeScene(engine, "Overlay", [](Scene& scene) {
-        for (int i = 0; i < 3; ++i) scene.CreateObject("FPS").AddComponent<Overlay>();
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& object = scene.CreateObject("FPS");
+            object.AddComponent<Text>();
+            object.AddComponent<Overlay>();
+        }
     });
     for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60.f);
     const std::size_t before = testing::AllocationCount();
     for (int i = 0; i < 300; ++i) engine.Frame(1.f / 60.f);
     EXPECT_EQ(testing::AllocationCount() - before, 0u);
     EXPECT_EQ(engine.GetGui().Labels().size(), 3u);
+    EXPECT_EQ(engine.GetGui().Labels()[0].Text, "frame 000310 of the overlay test");
+    EXPECT_EQ(engine.Scenes().ActiveScene()->Find("FPS")->GetComponent<Text>()->GetText(), "3.2 ms");
 }
 
 }  // namespace
