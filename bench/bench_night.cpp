@@ -6,10 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "composition/GameRegistration.h"
@@ -31,24 +28,7 @@
 #include "engine/ComponentRegistry.h"
 #include "platform/PlatformInstaller.h"
 #include "platform/joystick/OnScreenJoystick.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-// g++ 12 sees the replaced operators inlined into the same file's static initialisers and takes the malloc/free
-// pair for a mismatch; they are the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace hush {
 namespace {
@@ -100,11 +80,11 @@ void NightFrameWithTenCreatures(benchmark::State& state) {
     std::size_t frames = 0;
     std::size_t steady = 0;
     for (auto _ : state) {
-        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        const std::size_t before = engine::testing::AllocationCount();
         const auto start = std::chrono::steady_clock::now();
         engine.Frame(0.02f);
         const auto end = std::chrono::steady_clock::now();
-        const std::size_t made = allocations.load(std::memory_order_relaxed) - before;
+        const std::size_t made = engine::testing::AllocationCount() - before;
         counted += made;
         ++frames;
         if (micros.size() < micros.capacity())

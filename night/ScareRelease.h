@@ -26,6 +26,14 @@ void StartCreature(const FactoryGameEntity& factory, const std::shared_ptr<Model
                    engine::SceneObject& parent, const Position& position, const GameEntity::OnComplete& onComplete,
                    engine::Handle<engine::SceneObject> lookAt);
 
+// A completion callback that calls `method` on `target` while it lives: a creature may outlive its release.
+template <class T>
+[[nodiscard]] GameEntity::OnComplete Calling(engine::Handle<T> target, void (T::*method)(const ModelScream&)) {
+    return [target, method](const ModelScream& done) {
+        if (T* alive = target.Get()) (alive->*method)(done);
+    };
+}
+
 // Copies the model's window template under `parent`, if it names one.
 void ShowWindow(const FactoryWindow& factory, const ModelScream& model, engine::SceneObject& parent);
 

@@ -37,14 +37,9 @@ void SpawnScreamSequence::OnSpawn() {
     const std::shared_ptr<ModelScream> model = entry.ModelScream;
     const Position* position = entry.Position.Get();
     if (model->IsScreamWithEntity && position && _factoryGameEntity) {
-        // The creature may outlive the sequence: the window is asked for through a handle.
-        const engine::Handle<SpawnScreamSequence> self = HandleAs<SpawnScreamSequence>();
         ScareRelease::StartCreature(
             *_factoryGameEntity, model, position->Object(), *position,
-            [self](const ModelScream& done) {
-                if (SpawnScreamSequence* sequence = self.Get()) sequence->SpawnScreamWindow(done);
-            },
-            _lookAt);
+            ScareRelease::Calling(HandleAs<SpawnScreamSequence>(), &SpawnScreamSequence::SpawnScreamWindow), _lookAt);
     } else {
         SpawnScreamWindow(*model);
     }

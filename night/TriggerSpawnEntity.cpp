@@ -54,13 +54,9 @@ void TriggerSpawnEntity::OnTriggerPlayer() {
     if (!model) return;
     const Position* position = _modelScream.Position.Get();
     if (model->IsScreamWithEntity && position && _factoryGameEntity) {
-        const engine::Handle<TriggerSpawnEntity> self = HandleAs<TriggerSpawnEntity>();
-        ScareRelease::StartCreature(
-            *_factoryGameEntity, model, Object(), *position,
-            [self](const ModelScream& done) {
-                if (TriggerSpawnEntity* trigger = self.Get()) trigger->ShowWindowScream(done);
-            },
-            _player ? _player->Body().GetHandle() : engine::Handle<engine::SceneObject>());
+        ScareRelease::StartCreature(*_factoryGameEntity, model, Object(), *position,
+                                    ScareRelease::Calling(HandleAs<TriggerSpawnEntity>(), &TriggerSpawnEntity::ShowWindowScream),
+                                    _player ? _player->Body().GetHandle() : engine::Handle<engine::SceneObject>());
     } else {
         ShowWindowScream(*model);
     }
