@@ -101,11 +101,8 @@ void GameInstaller::BindSPawnScreamSequence(engine::Container& container) {
 }
 
 void GameInstaller::BindSpawnerEntities(engine::Container& container) {
-    SpawnerEntity* spawner = _spawnerEntity.Get();
-    if (!spawner) return;
-    container.Bind<SpawnerEntity>().FromInstance(*spawner);
-    // The scare count, for the win screen, which cannot name the spawner.
-    container.Bind<IScareCounter>().FromInstance(*spawner);
+    // By its own type only: the win screen reaches its count as IScareCounter, bound where the scene's counter is.
+    if (SpawnerEntity* spawner = _spawnerEntity.Get()) container.Bind<SpawnerEntity>().FromInstance(*spawner);
 }
 
 void GameInstaller::BindSettingWindow(engine::Container& container) {

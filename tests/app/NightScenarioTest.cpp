@@ -184,7 +184,7 @@ TEST_F(NightScenario, ARestartBringsTheDayLookBackAndTheOldNightEndsWithItsGame)
         {"at": 0.2, "click": "CompleteButton"},
         {"at": 0.4, "stick": [-1, 0]},
         {"at": 36, "snapshot": "falling"},
-        {"at": 36.2, "click": "RestartButton"},
+        {"at": 36.2, "click": "DebugRestartButton"},
         {"at": 37, "snapshot": "restarted"},
         {"at": 52, "snapshot": "later"},
         {"at": 52, "quit": true}])"),

@@ -32,7 +32,8 @@ TEST_F(NightContent, TheGameSceneBindsItsNightAndAuthorsEveryKindOfScare) {
     EXPECT_EQ(&container.Resolve<TimeDay>(), scene.FindComponent<TimeDay>());
     SpawnerEntity* spawner = scene.FindComponent<SpawnerEntity>();
     EXPECT_EQ(&container.Resolve<SpawnerEntity>(), spawner);
-    EXPECT_EQ(&container.Resolve<IScareCounter>(), static_cast<IScareCounter*>(spawner));
+    // The spawner is the scene's scare counter wherever the win screen's binding looks for one.
+    EXPECT_EQ(scene.FindComponent<IScareCounter>(), static_cast<IScareCounter*>(spawner));
     EXPECT_EQ(Count("Time day"), 1);
     EXPECT_EQ(Field(*scene.FindComponent<TimeDay>(), "_secondToNight"), 30);
     EXPECT_EQ(Field(*spawner, "_timeSpawnEntity"), 15.0);
