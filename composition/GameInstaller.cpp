@@ -9,6 +9,10 @@
 #include "engine/Container.h"
 #include "audio_input/MicrophoneLoudnessHandler.h"
 #include "audio_input/MicrophoneLoudnessInfo.h"
+#include "night/SpawnPositions.h"
+#include "night/SpawnScreamSequence.h"
+#include "night/SpawnerEntity.h"
+#include "night/TimeDay.h"
 #include "player/Player.h"
 #include "screens/SettingWindow.h"
 #include "engine/DebugLog.h"
@@ -31,12 +35,16 @@ void GameInstaller::Register(engine::ComponentType& type) {
     type.Field("_game", &GameInstaller::_game);
     type.Field("_microphoneHandler", &GameInstaller::_microphoneHandler);
     type.Field("_player", &GameInstaller::_player);
+    type.Field("_timeDay", &GameInstaller::_timeDay);
+    type.Field("_spawnPositions", &GameInstaller::_spawnPositions);
+    type.Field("_spawnScreamSequence", &GameInstaller::_spawnScreamSequence);
+    type.Field("_spawnerEntity", &GameInstaller::_spawnerEntity);
     type.Field("_factoryGameEntity", &GameInstaller::_factoryGameEntity);
 }
 
 void GameInstaller::InstallBindings(engine::Container& container) { CreateBinds(container); }
 
-// The order is the composition's contract; the bindings of components still to come take their places in it.
+// The order is the composition's contract.
 void GameInstaller::CreateBinds(engine::Container& container) {
     BindPause(container);
     BindGame(container);
@@ -44,8 +52,12 @@ void GameInstaller::CreateBinds(engine::Container& container) {
     BindMicrophoneHandler(container);
     BindPlayer(container);
     BindLoseHandler(container);
+    BindTimeDay(container);
     BindFactoryEntity(container);
     BindFactoryWindow(container);
+    BindSpawnPositions(container);
+    BindSPawnScreamSequence(container);
+    BindSpawnerEntities(container);
     BindSettingWindow(container);
     BindScareCounter(container);
 }
@@ -80,12 +92,31 @@ void GameInstaller::BindPlayer(engine::Container& container) {
 
 void GameInstaller::BindLoseHandler(engine::Container& container) { container.Bind<LoseHandler>().FromNew(); }
 
+// The night's components are bound when the scene names them; a scene without a night leaves them out.
+void GameInstaller::BindTimeDay(engine::Container& container) {
+    if (TimeDay* timeDay = _timeDay.Get()) container.Bind<TimeDay>().FromInstance(*timeDay);
+}
+
 void GameInstaller::BindFactoryEntity(engine::Container& container) {
     // Left unbound when the scene names no factory, so whoever needs it fails with the container's own error.
     if (_factoryGameEntity) container.Bind<FactoryGameEntity>().FromInstance(*_factoryGameEntity);
 }
 
 void GameInstaller::BindFactoryWindow(engine::Container& container) { container.Bind<FactoryWindow>().FromNew(); }
+
+void GameInstaller::BindSpawnPositions(engine::Container& container) {
+    if (SpawnPositions* positions = _spawnPositions.Get()) container.Bind<SpawnPositions>().FromInstance(*positions);
+}
+
+void GameInstaller::BindSPawnScreamSequence(engine::Container& container) {
+    if (SpawnScreamSequence* sequence = _spawnScreamSequence.Get())
+        container.Bind<SpawnScreamSequence>().FromInstance(*sequence);
+}
+
+void GameInstaller::BindSpawnerEntities(engine::Container& container) {
+    // By its own type only: the win screen reaches its count as IScareCounter, bound where the scene's counter is.
+    if (SpawnerEntity* spawner = _spawnerEntity.Get()) container.Bind<SpawnerEntity>().FromInstance(*spawner);
+}
 
 void GameInstaller::BindSettingWindow(engine::Container& container) {
     SettingWindow* window = _settingWindow.Get();

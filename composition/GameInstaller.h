@@ -17,6 +17,10 @@ class Game;
 class MicrophoneLoudnessHandler;
 class Player;
 class SettingWindow;
+class SpawnPositions;
+class SpawnScreamSequence;
+class SpawnerEntity;
+class TimeDay;
 
 // The composition root of the game scene: binds the scene's main components and the objects the container makes
 // for the scene, in a fixed order, into the scene's container (a child of the app-wide one).
@@ -31,6 +35,10 @@ public:
     engine::Handle<SettingWindow> _settingWindow;
     engine::Handle<MicrophoneLoudnessHandler> _microphoneHandler;
     engine::Handle<Player> _player;
+    engine::Handle<TimeDay> _timeDay;
+    engine::Handle<SpawnPositions> _spawnPositions;
+    engine::Handle<SpawnScreamSequence> _spawnScreamSequence;
+    engine::Handle<SpawnerEntity> _spawnerEntity;
     std::shared_ptr<FactoryGameEntity> _factoryGameEntity;
 
 private:
@@ -41,8 +49,12 @@ private:
     void BindMicrophoneHandler(engine::Container& container);
     void BindPlayer(engine::Container& container);
     void BindLoseHandler(engine::Container& container);
+    void BindTimeDay(engine::Container& container);
     void BindFactoryEntity(engine::Container& container);
     void BindFactoryWindow(engine::Container& container);
+    void BindSpawnPositions(engine::Container& container);
+    void BindSPawnScreamSequence(engine::Container& container);
+    void BindSpawnerEntities(engine::Container& container);
     void BindSettingWindow(engine::Container& container);
     void BindScareCounter(engine::Container& container);
 };

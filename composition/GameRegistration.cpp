@@ -23,6 +23,7 @@
 #include "core/IAnalyticService.h"
 #include "composition/ServicesInstaller.h"
 #include "engine/ComponentRegistry.h"
+#include "night/NightRegistration.h"
 #include "player/Player.h"
 #include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
@@ -70,6 +71,7 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<Game>("Game");
     registry.Register<Banner>("Banner");
     RegisterPlayerComponents(registry);
+    RegisterNightComponents(registry);
     registry.Register<MicrophoneLoudnessHandler>("MicrophoneLoudnessHandler");
     registry.Register<SliderMicrophone>("SliderMicrophone");
     registry.Register<SensetiveMicro>("SensetiveMicro");

@@ -30,10 +30,14 @@ void CallInitialize(T& component, [[maybe_unused]] Container& container,
 
 // The injector of component type T: it calls T's Initialize(...) with every argument resolved from the container,
 // reading the parameter types from `&T::Initialize` (which may be declared by a base of T). A `U&` or `const U&`
-// parameter must be bound; a `U*` parameter receives null when nothing binds U. Null when T has no Initialize.
+// parameter must be bound; a `U*` parameter receives null when nothing binds U. Null when T has no Initialize, or
+// when T declares `static constexpr bool InitializedByCode = true` (its Initialize is called by whoever makes it,
+// a spawned creature's say, and the container leaves it alone).
 template <class T>
 InjectFn InjectorOf() {
-    if constexpr (requires { &T::Initialize; }) {
+    if constexpr (requires { requires T::InitializedByCode; }) {
+        return nullptr;
+    } else if constexpr (requires { &T::Initialize; }) {
         static_assert(IsInjectionMethod<decltype(&T::Initialize)>::value,
                       "Initialize must be a non-static, non-const member function returning void whose parameters "
                       "are U&, const U& or U*");

@@ -6,6 +6,7 @@
 
 #include "core/IDie.h"
 #include "core/IPauseProvider.h"
+#include "core/IPlayerBody.h"
 #include "engine/Component.h"
 #include "engine/Container.h"
 #include "engine/Handle.h"
@@ -32,9 +33,9 @@ class CameraController;
 //
 // Its object must carry a RigidBody (content is refused without one) and the AudioSource of the walking sound.
 // The scene starts with `_sitDownImageView` shown and `_imageStandView` hidden: initialisation leaves the icons.
-class Player final : public engine::Component, public IPause, public IDie, public IMovement {
+class Player final : public engine::Component, public IPause, public IDie, public IMovement, public IPlayerBody {
 public:
-    using Interfaces = engine::Implements<IPause, IDie, IMovement>;
+    using Interfaces = engine::Implements<IPause, IDie, IMovement, IPlayerBody>;
 
     static constexpr std::string_view CeilingTag = "Ceiling";
 
@@ -57,6 +58,7 @@ public:
     void SetSpeed(float speed);
 
     [[nodiscard]] bool IsMovement() const override { return _isMovement; }
+    [[nodiscard]] engine::SceneObject& Body() override { return Object(); }
     void ActivateBonusSpeed() override;
     void DisableBonusSpeed() override;
 

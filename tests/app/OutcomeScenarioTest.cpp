@@ -54,7 +54,11 @@ TEST_F(OutcomeScenario, ThreeHundredSecondsOfWalkingWinAndTheWinScreenCountsTheS
     EXPECT_FALSE(Shown("before", "Win/WinWindow"));
     EXPECT_TRUE(Shown("won", "Win/WinWindow"));
     EXPECT_EQ(State("won", "Game", "Game", "IsPause"), true);
-    EXPECT_EQ(Text("presented", "WinScreen/ScaresSurvivedLabel"), "YOU SURVIVED 0 SCARES IN TOTAL");
+    // Night fell 30 s into the walk and scares came from then on: the label counts what the spawner released.
+    const int scares = State("presented", "SpawnerEntity", "SpawnerEntity", "AmountSpawnEntity").get<int>();
+    EXPECT_GT(scares, 10);
+    EXPECT_EQ(Text("presented", "WinScreen/ScaresSurvivedLabel"),
+              "YOU SURVIVED " + std::to_string(scares) + " SCARES IN TOTAL");
     EXPECT_EQ(Alpha("presented", "WinScreen/ScaresSurvivedLabel"), 1.f);
     EXPECT_TRUE(Shown("presented", "WinScreen/WinScreenRestartButton"));
     EXPECT_TRUE(Shown("presented", "WinScreen/MainMenuButton"));

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Injector.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 
 // Named (not anonymous) so the type names in error messages are predictable.
@@ -580,6 +581,33 @@ TEST_F(ContainerScene, ComponentInHierarchyFallsBackToTheParentScenesAndSaysWher
                   "no hush::containertest::Dependent component found in scene 'Overlay', 'Game' (inactive objects "
                   "included), asked by a test");
     }
+}
+
+}  // namespace hush::containertest
+
+namespace hush::containertest {
+
+// Started by whoever makes it (a spawned creature): its Initialize takes what no container binds.
+class StartedByCode final : public engine::Component {
+public:
+    static constexpr bool InitializedByCode = true;
+    void Initialize(std::string name, int speed) {
+        Name = std::move(name);
+        Speed = speed;
+    }
+    std::string Name;
+    int Speed = 0;
+};
+
+TEST(Container, AComponentInitializedByCodeIsLeftAloneByTheInjection) {
+    EXPECT_EQ(engine::InjectorOf<StartedByCode>(), nullptr);
+    engine::Engine engine;
+    engine.Scenes().Register("Spawned", [](engine::Scene& scene) { scene.CreateObject("Creature").AddComponent<StartedByCode>(); });
+    engine::Scene& scene = engine.Scenes().LoadSceneNow("Spawned");
+    StartedByCode& creature = *scene.FindComponent<StartedByCode>();
+    EXPECT_EQ(creature.Speed, 0) << "composed without a call";
+    creature.Initialize("runner", 5);
+    EXPECT_EQ(creature.Speed, 5);
 }
 
 }  // namespace hush::containertest

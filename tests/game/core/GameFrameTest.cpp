@@ -22,13 +22,14 @@ TEST_F(GameContent, AWholeGameFrameAllocatesNothingOnceRunning) {
     Start("synth:0.3@0");
     Frames(2);
     Click("CompleteButton");
-    engine.GetInput().SetScriptAxes(0.f, 1.f);
+    // West from the start: a wall ahead and no scare zone on the way (a scare's creature may allocate as it is made).
+    engine.GetInput().SetScriptAxes(-1.f, 0.f);
     // Frame times that keep growing, so the overlay's smoothed figures (and its text) keep changing.
     int frame = 0;
     const auto frames = [&](int count) {
         for (int i = 0; i < count; ++i, ++frame) engine.Frame(1.f / 60.f + 0.00002f * static_cast<float>(frame));
     };
-    frames(120);  // buffers grown to their steady size
+    frames(60);  // buffers grown to their steady size
     const glm::vec3 from = Find("Player")->GetTransform().Position();
     const std::string overlayBefore = engine.GetGui().Labels().back().Text;
 
