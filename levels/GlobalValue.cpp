@@ -13,6 +13,9 @@
 #include "engine/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/navigation/NavMeshGeometry.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
 #include "levels/ButtonHint.h"
 #include "levels/InterstitialReclam.h"
@@ -70,8 +73,15 @@ void GlobalValue::Start() {
     level = ReadSavedLevel();
     Select(Index());
     // The scene as authored has one location active; a saved level may need another, and only one may show.
+    bool changed = false;
     for (const auto& location : locations) {
-        if (engine::SceneObject* object = location.Get()) object->SetActive(object == currentLocation.Get());
+        engine::SceneObject* object = location.Get();
+        if (!object || object == currentLocation.Get() || !object->ActiveSelf()) continue;
+        object->SetActive(false);
+        changed = true;
+    }
+    if (engine::SceneObject* location = currentLocation.Get(); location && (changed || !location->ActiveSelf())) {
+        ShowLocation(*location);
     }
     _onLevelStarted.Raise(level);
     ShowLevelLabel();
@@ -126,6 +136,27 @@ void GlobalValue::Select(int index) {
     currentMonster = EntryAt(monsters, index);
 }
 
+// The locations overlap, each starting where the player's parent stands, so the navigation mesh is the shown
+// location's level geometry alone: built before the location shows, so that its agents attach to it at once.
+void GlobalValue::ShowLocation(engine::SceneObject& location) {
+    engine::Navigation& navigation = GetEngine().GetNavigation();
+    engine::NavMeshGeometry geometry;
+    const float agentHeight = navigation.Settings().AgentHeight;
+    location.ForEachInSubtree([&](engine::SceneObject& object) {
+        // What will be live once the location shows: everything under it that is active itself.
+        for (const engine::SceneObject* up = &object; up && up != &location; up = up->Parent()) {
+            if (!up->ActiveSelf()) return;
+        }
+        for (const auto& component : object.Components()) {
+            const auto* collider = dynamic_cast<const engine::Collider*>(component.get());
+            if (!collider || !collider->Enabled() || collider->IsDestroyed() || collider->IsTrigger()) continue;
+            if (!collider->AttachedRigidBody()) geometry.AddCollider(*collider, agentHeight);
+        }
+    });
+    navigation.Build(geometry);
+    location.SetActive(true);
+}
+
 void GlobalValue::ShowLevelLabel() {
     // In 64 bits: the label of the last int level must not overflow.
     if (engine::Text* label = LevelT.Get()) label->SetText("LEVEL " + std::to_string(std::int64_t{level} + 1));
@@ -159,7 +190,7 @@ engine::Sequence GlobalValue::NextLevelCOR() {
     if (MonsterController* monster = currentMonster.Get()) monster->PauseState();
     if (engine::SceneObject* location = currentLocation.Get()) location->SetActive(false);
     Select(Index());
-    if (engine::SceneObject* location = currentLocation.Get()) location->SetActive(true);
+    if (engine::SceneObject* location = currentLocation.Get()) ShowLocation(*location);
     if (MonsterController* monster = currentMonster.Get()) monster->StartState();
     co_await engine::WaitForSeconds{1.f};
     UpdateState();

@@ -31,7 +31,8 @@ class ResetPosition;
 // fade panel, restart and continue after a loss, and the level reached, saved under "SaveLevel".
 //
 // At start the saved level's location is shown and every other one hidden, so a run that saved level 4 of three
-// locations opens in the second whatever the scene has active. A level switch runs two seconds of game time
+// locations opens in the second whatever the scene has active. The locations overlap (each starts at the origin of
+// the player's parent), so the navigation mesh is rebuilt from the shown location's geometry whenever it changes. A level switch runs two seconds of game time
 // (finish event at once, the new location and "level_start_" after one second, the save after two); a second
 // NextLevel while one runs is ignored. Nothing here stops time: the settings menu's own components do.
 //
@@ -98,6 +99,7 @@ private:
     [[nodiscard]] int ReadSavedLevel() const;
     [[nodiscard]] int Index() const;
     void Select(int index);
+    void ShowLocation(engine::SceneObject& location);
     void ShowLevelLabel();
     void ResetPlayerPos();
     // Hides the fade panel.

@@ -14,7 +14,6 @@
 #include "levels/MurkwellCharacterController.h"
 #include "levels/OpenDoor.h"
 #include "levels/ResetPosition.h"
-#include "levels/StraightLineAgent.h"
 
 namespace hush {
 
@@ -32,7 +31,6 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     registry.Register<ButtonHint>("ButtonHint");
     registry.Register<FindArrowKey>("FindArrowKey");
     registry.Register<HintUI>("HintUI");
-    registry.Register<StraightLineAgent>("StraightLineAgent");
 }
 
 }  // namespace hush

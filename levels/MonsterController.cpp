@@ -13,10 +13,10 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "levels/GlobalValue.h"
-#include "levels/INavigationAgent.h"
 
 namespace hush {
 
@@ -65,27 +65,19 @@ void MonsterController::Register(engine::ComponentType& type) {
     type.Observable<MonsterController>("player", [](const MonsterController& m) { return PathOf(m.player); });
     type.Observable<MonsterController>("target", [](const MonsterController& m) { return PathOf(m.target); });
     type.Observable<MonsterController>("destination", [](const MonsterController& m) -> nlohmann::json {
-        const INavigationAgent* navigation = m.agent.Get();
-        return navigation ? ToJson(navigation->Destination()) : nlohmann::json();
+        const engine::NavMeshAgent* navigation = m.agent.Get();
+        return navigation ? ToJson(navigation->DestinationQuiet()) : nlohmann::json();
     });
     type.Observable<MonsterController>("speed", [](const MonsterController& m) -> nlohmann::json {
-        const INavigationAgent* navigation = m.agent.Get();
+        const engine::NavMeshAgent* navigation = m.agent.Get();
         return navigation ? nlohmann::json(navigation->Speed()) : nlohmann::json();
     });
-    type.Observable<MonsterController>("stopped", [](const MonsterController& m) -> nlohmann::json {
-        const INavigationAgent* navigation = m.agent.Get();
-        return navigation ? nlohmann::json(navigation->IsStopped()) : nlohmann::json();
-    });
+    type.Observable<MonsterController>("stopped", [](const MonsterController& m) { return m.IsStopped(); });
 }
 
 // Taken before the first start, so the level manager's calls find them whichever comes first.
 void MonsterController::Awake() {
-    for (const auto& component : Object().Components()) {
-        if (auto* found = dynamic_cast<INavigationAgent*>(component.get())) {
-            agent = engine::Handle<INavigationAgent>(found, component->Watch());
-            break;
-        }
-    }
+    agent = engine::MakeHandle(GetComponent<engine::NavMeshAgent>());
     scream = engine::MakeHandle(GetComponent<engine::AudioSource>());
     anim = engine::MakeHandle(GetComponent<engine::Animator>());
 }
@@ -113,7 +105,7 @@ void MonsterController::RestartState() {
     // The start is the parent's origin; an agent owns its object's position, so it is moved there, not placed.
     const glm::vec3 start = Object().Parent() ? Object().Parent()->GetTransform().Position() : glm::vec3(0.f);
     GetTransform().SetLocalPosition(glm::vec3(0.f));
-    if (INavigationAgent* navigation = agent.Get()) navigation->Warp(start);
+    if (engine::NavMeshAgent* navigation = agent.Get()) navigation->Warp(start);
     player = {};
     currentPoint = 0;
     target = FirstPoint();
@@ -141,10 +133,9 @@ void MonsterController::StopSequences() {
 }
 
 void MonsterController::Update() {
-    const INavigationAgent* navigation = agent.Get();
-    if (engine::Animator* animator = anim.Get(); animator && navigation) {
-        animator->SetFloat(SpeedParameter, navigation->Speed());
-        animator->SetBool(IdleParameter, navigation->IsStopped());
+    if (engine::Animator* animator = anim.Get()) {
+        if (const engine::NavMeshAgent* navigation = agent.Get()) animator->SetFloat(SpeedParameter, navigation->Speed());
+        animator->SetBool(IdleParameter, IsStopped());
     }
     switch (state) {
         case StateAi::Idle: Idle(); break;
@@ -275,11 +266,17 @@ float MonsterController::DistanceToTarget() const {
 }
 
 void MonsterController::SetStopped(bool stopped) const {
-    if (INavigationAgent* navigation = agent.Get()) navigation->SetIsStopped(stopped);
+    if (engine::NavMeshAgent* navigation = agent.Get(); navigation && navigation->IsOnNavMesh())
+        navigation->SetIsStopped(stopped);
+}
+
+bool MonsterController::IsStopped() const {
+    const engine::NavMeshAgent* navigation = agent.Get();
+    return !navigation || !navigation->IsOnNavMesh() || navigation->IsStopped();
 }
 
 void MonsterController::SetSpeed(float speed) const {
-    if (INavigationAgent* navigation = agent.Get()) navigation->SetSpeed(speed);
+    if (engine::NavMeshAgent* navigation = agent.Get()) navigation->SetSpeed(speed);
 }
 
 engine::Sequence MonsterController::FieldOfViewCOR() {
@@ -293,8 +290,8 @@ engine::Sequence MonsterController::SetDestinationCOR() {
     while (true) {
         co_await engine::WaitForSeconds{intervalCOR};
         const engine::SceneObject* goal = target.Get();
-        INavigationAgent* navigation = agent.Get();
-        if (goal && navigation) navigation->SetDestination(goal->GetTransform().Position());
+        engine::NavMeshAgent* navigation = agent.Get();
+        if (goal && navigation && navigation->IsOnNavMesh()) navigation->SetDestination(goal->GetTransform().Position());
     }
 }
 

@@ -13,13 +13,13 @@ namespace hush::engine {
 class Animator;
 class AudioSource;
 class ComponentType;
+class NavMeshAgent;
 class SceneObject;
 }  // namespace hush::engine
 
 namespace hush {
 
 class GlobalValue;
-class INavigationAgent;
 
 // A location's monster, driven by the navigation agent on its own object. It walks its ring of patrol points,
 // pausing at each until its idle animation ends; it notices the player when the player's head is inside its view
@@ -56,7 +56,7 @@ public:
     [[nodiscard]] engine::SceneObject* Target() const { return target.Get(); }
     [[nodiscard]] int CurrentPoint() const { return currentPoint; }
     [[nodiscard]] bool CanPatrol() const { return canPatrol; }
-    [[nodiscard]] INavigationAgent* Agent() const { return agent.Get(); }
+    [[nodiscard]] engine::NavMeshAgent* Agent() const { return agent.Get(); }
 
     void Awake() override;
     void Start() override;
@@ -98,13 +98,15 @@ private:
     void StartSequences();
     void StopSequences();
     void SetStopped(bool stopped) const;
+    // Whether the agent is stopped; an agent off the mesh cannot move, so it reads as stopped.
+    [[nodiscard]] bool IsStopped() const;
     void SetSpeed(float speed) const;
     [[nodiscard]] float DistanceToTarget() const;
     [[nodiscard]] engine::Handle<engine::SceneObject> FirstPoint() const;
     engine::Sequence FieldOfViewCOR();
     engine::Sequence SetDestinationCOR();
 
-    engine::Handle<INavigationAgent> agent;
+    engine::Handle<engine::NavMeshAgent> agent;
     engine::Handle<engine::AudioSource> scream;
     engine::Handle<engine::Animator> anim;
     engine::Handle<engine::SceneObject> player;

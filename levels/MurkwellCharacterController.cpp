@@ -11,11 +11,13 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
-#include "levels/INavigationAgent.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/Navigation.h"
 
 namespace hush {
 
 void MurkwellCharacterController::Register(engine::ComponentType& type) {
+    type.Field("_navMeshAgent", &MurkwellCharacterController::_navMeshAgent);
     type.Field("anim", &MurkwellCharacterController::anim);
     type.Field("idleTime", &MurkwellCharacterController::idleTime).Range(0, 600);
     type.Field("stoppingDistanceToPoint", &MurkwellCharacterController::stoppingDistanceToPoint).Range(0, 100);
@@ -26,12 +28,7 @@ void MurkwellCharacterController::Register(engine::ComponentType& type) {
 }
 
 void MurkwellCharacterController::Awake() {
-    for (const auto& component : Object().Components()) {
-        if (auto* found = dynamic_cast<INavigationAgent*>(component.get())) {
-            _navMeshAgent = engine::Handle<INavigationAgent>(found, component->Watch());
-            break;
-        }
-    }
+    if (!_navMeshAgent) _navMeshAgent = engine::MakeHandle(GetComponent<engine::NavMeshAgent>());
     if (!anim) anim = engine::MakeHandle(GetComponent<engine::Animator>());
 }
 
@@ -39,8 +36,8 @@ void MurkwellCharacterController::Awake() {
 void MurkwellCharacterController::Start() { GoSomewhere(); }
 
 void MurkwellCharacterController::Update() {
-    INavigationAgent* agent = _navMeshAgent.Get();
-    if (!agent) return;
+    engine::NavMeshAgent* agent = _navMeshAgent.Get();
+    if (!agent || !agent->IsOnNavMesh()) return;
     if (engine::Animator* animator = anim.Get()) animator->SetBool("Idle", agent->IsStopped());
     if (agent->IsStopped()) return;
     if (glm::distance(GetTransform().Position(), targetPosition) <= stoppingDistanceToPoint) {
@@ -52,20 +49,20 @@ void MurkwellCharacterController::Update() {
 engine::Sequence MurkwellCharacterController::WaitIdle() {
     co_await engine::WaitForSecondsRealtime{idleTime};
     GoSomewhere();
-    if (INavigationAgent* agent = _navMeshAgent.Get()) agent->SetIsStopped(false);
+    if (engine::NavMeshAgent* agent = _navMeshAgent.Get(); agent && agent->IsOnNavMesh()) agent->SetIsStopped(false);
 }
 
 void MurkwellCharacterController::GoSomewhere() {
     targetPosition = RandomNavSphere(GetTransform().Position(), findMaxDistance);
-    if (INavigationAgent* agent = _navMeshAgent.Get()) agent->SetDestination(targetPosition);
+    if (engine::NavMeshAgent* agent = _navMeshAgent.Get(); agent && agent->IsOnNavMesh())
+        agent->SetDestination(targetPosition);
 }
 
 glm::vec3 MurkwellCharacterController::RandomNavSphere(glm::vec3 origin, float distance) {
     const glm::vec3 p = origin + GetEngine().GetRandom().InsideUnitSphere() * distance;
-    const INavigationAgent* agent = _navMeshAgent.Get();
-    const auto found = agent ? agent->SamplePosition(p, distance) : std::nullopt;
+    const engine::NavMeshHit found = GetEngine().GetNavigation().SamplePosition(p, distance);
     // A miss would be (inf, inf, inf): a destination never reached, and a wanderer that never idles again.
-    const glm::vec3 position = found ? *found : origin;
+    const glm::vec3 position = found.Hit ? found.Position : origin;
     const auto f2 = [](float value) { return engine::Format::FormatNumber(value, "F2"); };
     GetEngine().Log().Log("pos: (" + f2(position.x) + ", " + f2(position.y) + ", " + f2(position.z) + ")");
     return position;

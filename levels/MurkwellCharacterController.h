@@ -9,11 +9,10 @@
 namespace hush::engine {
 class Animator;
 class ComponentType;
+class NavMeshAgent;
 }  // namespace hush::engine
 
 namespace hush {
-
-class INavigationAgent;
 
 // A wanderer: walks to a random reachable point within `findMaxDistance` of itself, idles there for `idleTime`
 // seconds of real time (so also while time stands still) and picks the next. It meets neither the player nor the
@@ -37,14 +36,14 @@ public:
     float stoppingDistanceToPoint = 0.f;
     // Metres round itself within which the next point is looked for.
     float findMaxDistance = 30.f;
-    // The animation controller; its own object's when not authored.
+    // The agent and the animation controller; its own object's when not authored.
+    engine::Handle<engine::NavMeshAgent> _navMeshAgent;
     engine::Handle<engine::Animator> anim;
 
 private:
     engine::Sequence WaitIdle();
     void GoSomewhere();
 
-    engine::Handle<INavigationAgent> _navMeshAgent;
     glm::vec3 targetPosition{0.f};
 };
 
