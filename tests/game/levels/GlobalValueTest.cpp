@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "engine/input/Touch.h"
 #include "engine/ui/Slider.h"
+#include "engine/navigation/Navigation.h"
 #include "levels/ButtonHint.h"
 #include "levels/GlobalValue.h"
 #include "player/CameraController.h"
@@ -30,6 +31,8 @@ struct SavedLevel {
     const char* Location;
     const char* Label;
     bool Warned;
+    // A point inside one of that location's walls, open floor in another location.
+    glm::vec3 Wall;
 };
 
 class GlobalValueStart : public testing::LevelContent, public ::testing::WithParamInterface<SavedLevel> {};
@@ -47,7 +50,9 @@ TEST_P(GlobalValueStart, OpensTheSavedLevelsLocationAloneWithItsLabel) {
     EXPECT_EQ(LevelLabel(), saved.Label);
     EXPECT_TRUE(Key().Path().starts_with(std::string(saved.Location) + "/"));
     EXPECT_TRUE(Monster().Object().Path().starts_with(std::string(saved.Location) + "/"));
-    EXPECT_TRUE(Monster().Agent()->IsOnNavMesh()) << "the mesh is the shown location's";
+    EXPECT_TRUE(Monster().Agent()->IsOnNavMesh());
+    EXPECT_FALSE(engine.GetNavigation().SamplePosition(saved.Wall, 0.3f).Hit) << "the mesh is the shown location's";
+    EXPECT_TRUE(engine.GetNavigation().SamplePosition({0.f, 0.f, 2.f}, 0.3f).Hit);
     EXPECT_TRUE(Sent("level_").empty()) << "the start sends no level event";
     const bool warned = std::any_of(log.Lines.begin(), log.Lines.end(), [](const engine::LogLine& line) {
         return line.Level == engine::LogLevel::Warning && line.Text.starts_with("GlobalValue: \"SaveLevel\"");
@@ -61,17 +66,17 @@ TEST_P(GlobalValueStart, OpensTheSavedLevelsLocationAloneWithItsLabel) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, GlobalValueStart,
     ::testing::Values(
-        SavedLevel{"None", [](engine::Preferences&) {}, 0, "HouseFloor", "LEVEL 1", false},
-        SavedLevel{"Seven", [](engine::Preferences& p) { p.SetInt("SaveLevel", 7); }, 7, "Cellar", "LEVEL 8", false},
-        SavedLevel{"Two", [](engine::Preferences& p) { p.SetInt("SaveLevel", 2); }, 2, "Yard", "LEVEL 3", false},
+        SavedLevel{"None", [](engine::Preferences&) {}, 0, "HouseFloor", "LEVEL 1", false, {6, 0, 10}},
+        SavedLevel{"Seven", [](engine::Preferences& p) { p.SetInt("SaveLevel", 7); }, 7, "Cellar", "LEVEL 8", false, {0, 0, 8}},
+        SavedLevel{"Two", [](engine::Preferences& p) { p.SetInt("SaveLevel", 2); }, 2, "Yard", "LEVEL 3", false, {0, 0, 9}},
         SavedLevel{"Last", [](engine::Preferences& p) { p.SetInt("SaveLevel", INT_MAX); }, INT_MAX, "Cellar",
-                   "LEVEL 2147483648", false},
+                   "LEVEL 2147483648", false, {0, 0, 8}},
         SavedLevel{"Negative", [](engine::Preferences& p) { p.SetInt("SaveLevel", -3); }, 0, "HouseFloor", "LEVEL 1",
-                   true},
+                   true, {6, 0, 10}},
         SavedLevel{"Float", [](engine::Preferences& p) { p.SetFloat("SaveLevel", 2.f); }, 0, "HouseFloor", "LEVEL 1",
-                   true},
+                   true, {6, 0, 10}},
         SavedLevel{"Text", [](engine::Preferences& p) { p.SetString("SaveLevel", "4"); }, 0, "HouseFloor", "LEVEL 1",
-                   true}),
+                   true, {6, 0, 10}}),
     [](const ::testing::TestParamInfo<SavedLevel>& info) { return std::string(info.param.Name); });
 
 class GlobalValueTest : public testing::LevelContent {
