@@ -65,15 +65,19 @@ bool OpenDoor::SwingClear(glm::vec3 angles) const {
     }
     if (!leaf) return true;
     const engine::Transform& transform = GetTransform();
-    // The leaf's centre line at the new rotation, from just inside the hinge edge to the far edge.
     const glm::quat turned = engine::Math::Euler(angles);
     const glm::vec3 scale = transform.LossyScale();
     const glm::vec3 centre = leaf->Center() * scale;
-    const float halfLength = leaf->Size().x * scale.x * 0.5f;
+    const glm::vec3 half = leaf->Size() * scale * 0.5f;
+    // The leaf's leading face at the new rotation, hinge to far edge, just clear of the leaf where it stands now: a
+    // ray that starts inside a collider and runs along it can miss what lies beyond. A rising yaw swings the leaf
+    // towards its local -z.
+    const float side = angles.y > _angles.y ? -1.f : 1.f;
+    const float inset = 0.05f;
     const glm::vec3 along = turned * glm::vec3(1.f, 0.f, 0.f);
-    const glm::vec3 hinge = transform.Position() + turned * glm::vec3(centre.x - halfLength, centre.y, centre.z);
-    const float inset = 0.02f;
-    const auto hit = GetEngine().Physics().Raycast(hinge + along * inset, along, 2.f * halfLength - inset);
+    const glm::vec3 start =
+        transform.Position() + turned * glm::vec3(centre.x - half.x + inset, centre.y, centre.z + side * (half.z + 0.02f));
+    const auto hit = GetEngine().Physics().Raycast(start, along, 2.f * half.x - inset);
     if (!hit) return true;
     // Walls, the floor and other doors do not hold it; only a body that moves (the player, a dropped item).
     const engine::RigidBody* body = hit->Collider->AttachedRigidBody();
