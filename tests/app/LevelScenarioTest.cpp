@@ -169,5 +169,30 @@ TEST_F(LevelScenario, APlayerBehindTheShedIsNotSeen) {
     EXPECT_FALSE(Shown("still hidden", "LoseScreen"));
 }
 
+// The P key opens the menu and time stands still: the steps that work it share the `at` of the first that can run.
+TEST_F(LevelScenario, TheSettingsMenuStopsTimeAndItsLookSpeedCountsOnceItCloses) {
+    ASSERT_EQ(Run("--mode level", R"([
+        {"at": 0.5, "key": "P"},
+        {"at": 0.51, "snapshot": "menu"},
+        {"at": 0.51, "slider": "LookSpeedSlider", "value": 2},
+        {"at": 0.51, "click": "MusicOffButton"},
+        {"at": 0.51, "snapshot": "moved"},
+        {"at": 0.51, "key": "P"},
+        {"at": 0.8, "snapshot": "closed"},
+        {"at": 0.8, "quit": true}])"),
+              0);
+    EXPECT_TRUE(Shown("menu", "SettingsMenu"));
+    EXPECT_EQ(State("menu", Manager, "GlobalValue", "Paused"), true);
+    EXPECT_FLOAT_EQ(State("moved", "PlayerStart/Player/Camera", "CameraController", "sensitivity").get<float>(), 0.3f);
+    EXPECT_FALSE(Shown("closed", "SettingsMenu"));
+    EXPECT_EQ(State("closed", Manager, "GlobalValue", "Paused"), false);
+    EXPECT_FLOAT_EQ(State("closed", "PlayerStart/Player/Camera", "CameraController", "sensitivity").get<float>(), 1.5f);
+    for (const auto& event : _events) {
+        if (event.at("kind") == "snapshot" && event.at("label") == "moved") {
+            EXPECT_LT(event.at("t").get<double>(), 0.54) << "no game time passed while the menu showed";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hush::app
