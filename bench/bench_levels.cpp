@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
@@ -41,7 +40,8 @@ void LevelFrameWithTheMonsterStalking(benchmark::State& state) {
     engine::EngineOptions options;
     options.ContentRoot = HUSH_CONTENT_DIR;
     engine::Engine engine(options);
-    engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
+    engine.AddAppInstaller(
+        std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
     LaunchOptions launch;
     launch.GateScene = "Level";
     RegisterGame(engine, launch);
@@ -99,7 +99,8 @@ void NavMeshBuildOfALocation(benchmark::State& state) {
     engine::EngineOptions options;
     options.ContentRoot = HUSH_CONTENT_DIR;
     engine::Engine engine(options);
-    engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
+    engine.AddAppInstaller(
+        std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
     LaunchOptions launch;
     launch.GateScene = "Level";
     RegisterGame(engine, launch);

@@ -107,8 +107,8 @@ int GlobalValue::ReadSavedLevel() const {
         return 0;
     }
     if (stored < 0) {
-        GetEngine().Log().LogWarning(std::string("GlobalValue: \"") + SaveLevelKey + "\" is " +
-                                     std::to_string(stored) + ", below 0; starting at level 0");
+        GetEngine().Log().LogWarning(std::string("GlobalValue: \"") + SaveLevelKey + "\" is " + std::to_string(stored) +
+                                     ", below 0; starting at level 0");
         return 0;
     }
     return stored;
@@ -125,7 +125,7 @@ namespace {
 template <class T>
 engine::Handle<T> EntryAt(const std::vector<engine::Handle<T>>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)]
-                                                                : engine::Handle<T>();
+                                                               : engine::Handle<T>();
 }
 
 }  // namespace

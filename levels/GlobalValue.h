@@ -32,9 +32,10 @@ class ResetPosition;
 //
 // At start the saved level's location is shown and every other one hidden, so a run that saved level 4 of three
 // locations opens in the second whatever the scene has active. The locations overlap (each starts at the origin of
-// the player's parent), so the navigation mesh is rebuilt from the shown location's geometry whenever it changes. A level switch runs two seconds of game time
-// (finish event at once, the new location and "level_start_" after one second, the save after two); a second
-// NextLevel while one runs is ignored. Nothing here stops time: the settings menu's own components do.
+// the player's parent), so the navigation mesh is rebuilt from the shown location's geometry whenever it changes. A
+// level switch runs two seconds of game time (finish event at once, the new location and "level_start_" after one
+// second, the save after two); a second NextLevel while one runs is ignored. Nothing here stops time: the settings
+// menu's own components do.
 //
 // The pause it offers is the settings menu: paused while it is open.
 class GlobalValue final : public engine::Component, public IPauseProvider {

@@ -34,7 +34,8 @@ engine::Sequence LevelSwitch::SwitchLevel() {
                 player->GetTransform().SetPosition(placement.Position());
                 player->GetTransform().SetLocalRotation(placement.Rotation());
             }
-            if (engine::SceneObject* camera = _camera.Get()) camera->GetTransform().SetLocalRotation(placement.Rotation());
+            if (engine::SceneObject* camera = _camera.Get())
+                camera->GetTransform().SetLocalRotation(placement.Rotation());
         }
         co_await engine::WaitForSeconds{2.f};
         log.Log("3");

@@ -1,9 +1,8 @@
 #include "levels/MonsterController.h"
 
 #include <cmath>
-#include <limits>
-
 #include <glm/glm.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.h"
@@ -59,7 +58,8 @@ void MonsterController::Register(engine::ComponentType& type) {
     type.AnimationEvent("CanPatrolTrue", &MonsterController::CanPatrolTrue);
     type.AnimationEvent("StateStalk", &MonsterController::StateStalk);
 
-    type.Observable<MonsterController>("state", [](const MonsterController& m) { return std::string(StateAiName(m.state)); });
+    type.Observable<MonsterController>("state",
+                                       [](const MonsterController& m) { return std::string(StateAiName(m.state)); });
     type.Observable<MonsterController>("currentPoint", [](const MonsterController& m) { return m.currentPoint; });
     type.Observable<MonsterController>("canPatrol", [](const MonsterController& m) { return m.canPatrol; });
     type.Observable<MonsterController>("player", [](const MonsterController& m) { return PathOf(m.player); });
@@ -134,15 +134,26 @@ void MonsterController::StopSequences() {
 
 void MonsterController::Update() {
     if (engine::Animator* animator = anim.Get()) {
-        if (const engine::NavMeshAgent* navigation = agent.Get()) animator->SetFloat(SpeedParameter, navigation->Speed());
+        if (const engine::NavMeshAgent* navigation = agent.Get())
+            animator->SetFloat(SpeedParameter, navigation->Speed());
         animator->SetBool(IdleParameter, IsStopped());
     }
     switch (state) {
-        case StateAi::Idle: Idle(); break;
-        case StateAi::Patrol: Patrol(); break;
-        case StateAi::Stalk: Stalk(); break;
-        case StateAi::Attack: Attack(); break;
-        case StateAi::Search: Search(); break;
+        case StateAi::Idle:
+            Idle();
+            break;
+        case StateAi::Patrol:
+            Patrol();
+            break;
+        case StateAi::Stalk:
+            Stalk();
+            break;
+        case StateAi::Attack:
+            Attack();
+            break;
+        case StateAi::Search:
+            Search();
+            break;
     }
 }
 
@@ -221,14 +232,12 @@ void MonsterController::View() {
     const glm::vec3 u = length > 1e-5f ? d / length : glm::vec3(0.f);
     const glm::vec3 f = head->GetTransform().Forward();
     const float magnitudes = std::sqrt(glm::dot(u, u) * glm::dot(f, f));
-    const float angle = magnitudes < 1e-15f
-                            ? 0.f
-                            : std::acos(engine::Math::Clamp(glm::dot(u, f) / magnitudes, -1.f, 1.f)) *
-                                  engine::Math::Rad2Deg;
+    const float angle = magnitudes < 1e-15f ? 0.f
+                                            : std::acos(engine::Math::Clamp(glm::dot(u, f) / magnitudes, -1.f, 1.f)) *
+                                                  engine::Math::Rad2Deg;
     // Exactly half the opening is outside.
     if (angle >= viewAngle * 0.5f) return;
-    const auto hit =
-        GetEngine().Physics().Raycast(from, u, rayDistance, static_cast<std::uint32_t>(seesLayer));
+    const auto hit = GetEngine().Physics().Raycast(from, u, rayDistance, static_cast<std::uint32_t>(seesLayer));
     if (!hit) return;
     if (&hit->Collider->Object() == seen) {
         player = seen->GetHandle();
@@ -291,7 +300,8 @@ engine::Sequence MonsterController::SetDestinationCOR() {
         co_await engine::WaitForSeconds{intervalCOR};
         const engine::SceneObject* goal = target.Get();
         engine::NavMeshAgent* navigation = agent.Get();
-        if (goal && navigation && navigation->IsOnNavMesh()) navigation->SetDestination(goal->GetTransform().Position());
+        if (goal && navigation && navigation->IsOnNavMesh())
+            navigation->SetDestination(goal->GetTransform().Position());
     }
 }
 

@@ -75,8 +75,8 @@ bool OpenDoor::SwingClear(glm::vec3 angles) const {
     const float side = angles.y > _angles.y ? -1.f : 1.f;
     const float inset = 0.05f;
     const glm::vec3 along = turned * glm::vec3(1.f, 0.f, 0.f);
-    const glm::vec3 start =
-        transform.Position() + turned * glm::vec3(centre.x - half.x + inset, centre.y, centre.z + side * (half.z + 0.02f));
+    const glm::vec3 start = transform.Position() +
+                            turned * glm::vec3(centre.x - half.x + inset, centre.y, centre.z + side * (half.z + 0.02f));
     const auto hit = GetEngine().Physics().Raycast(start, along, 2.f * half.x - inset);
     if (!hit) return true;
     // Walls, the floor and other doors do not hold it; only a body that moves (the player, a dropped item).

@@ -16,7 +16,8 @@ namespace hush {
 // The door's leaf is its BoxCollider (the first one that is no trigger), lying along its local X axis from the
 // hinge at the object's origin. Before each turn the door casts a ray along the leaf's leading face as it would
 // stand; when that ray meets a moving body (the player standing in the swing) the door holds where it is, and goes
-// on once the way is clear, rather than sweeping the body through a wall. An AudioSource on the door plays when its goal changes.
+// on once the way is clear, rather than sweeping the body through a wall. An AudioSource on the door plays when its
+// goal changes.
 class OpenDoor final : public engine::Component {
 public:
     static void Register(engine::ComponentType& type);

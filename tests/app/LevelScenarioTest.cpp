@@ -63,7 +63,8 @@ protected:
     [[nodiscard]] nlohmann::json StoredLevel() const {
         std::ifstream in(_dir / "data" / "preferences.json");
         const auto stored = nlohmann::json::parse(in, nullptr, false);
-        if (stored.is_discarded() || !stored.contains("values") || !stored["values"].contains("SaveLevel")) return nullptr;
+        if (stored.is_discarded() || !stored.contains("values") || !stored["values"].contains("SaveLevel"))
+            return nullptr;
         return stored["values"]["SaveLevel"]["value"];
     }
 
@@ -102,7 +103,8 @@ TEST_F(LevelScenario, AKeyTakenAndUsedAtTheLockWinsAndTheNextRunOpensTheSecondLo
     const double started = SentAt("level_start_1");
     ASSERT_GT(finished, 0.0);
     EXPECT_NEAR(started - finished, 1.0, 0.05) << "a second apart";
-    EXPECT_EQ(Lines("analytics:level_"), (std::vector<std::string>{"analytics:level_finish_0", "analytics:level_start_1"}));
+    EXPECT_EQ(Lines("analytics:level_"),
+              (std::vector<std::string>{"analytics:level_finish_0", "analytics:level_start_1"}));
     EXPECT_TRUE(Shown("switching", "FadePanel"));
     EXPECT_EQ(State("switching", "LevelLabel", "Text", "Text"), "LEVEL 2");
     EXPECT_FALSE(Shown("next", "FadePanel"));

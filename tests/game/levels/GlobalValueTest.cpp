@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <climits>
@@ -11,8 +10,8 @@
 #include "engine/Math.h"
 #include "engine/Time.h"
 #include "engine/input/Touch.h"
-#include "engine/ui/Slider.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/ui/Slider.h"
 #include "levels/ButtonHint.h"
 #include "levels/GlobalValue.h"
 #include "player/CameraController.h"
@@ -67,16 +66,43 @@ INSTANTIATE_TEST_SUITE_P(
     Saves, GlobalValueStart,
     ::testing::Values(
         SavedLevel{"None", [](engine::Preferences&) {}, 0, "HouseFloor", "LEVEL 1", false, {6, 0, 10}},
-        SavedLevel{"Seven", [](engine::Preferences& p) { p.SetInt("SaveLevel", 7); }, 7, "Cellar", "LEVEL 8", false, {0, 0, 8}},
-        SavedLevel{"Two", [](engine::Preferences& p) { p.SetInt("SaveLevel", 2); }, 2, "Yard", "LEVEL 3", false, {0, 0, 9}},
-        SavedLevel{"Last", [](engine::Preferences& p) { p.SetInt("SaveLevel", INT_MAX); }, INT_MAX, "Cellar",
-                   "LEVEL 2147483648", false, {0, 0, 8}},
-        SavedLevel{"Negative", [](engine::Preferences& p) { p.SetInt("SaveLevel", -3); }, 0, "HouseFloor", "LEVEL 1",
-                   true, {6, 0, 10}},
-        SavedLevel{"Float", [](engine::Preferences& p) { p.SetFloat("SaveLevel", 2.f); }, 0, "HouseFloor", "LEVEL 1",
-                   true, {6, 0, 10}},
-        SavedLevel{"Text", [](engine::Preferences& p) { p.SetString("SaveLevel", "4"); }, 0, "HouseFloor", "LEVEL 1",
-                   true, {6, 0, 10}}),
+        SavedLevel{"Seven",
+                   [](engine::Preferences& p) { p.SetInt("SaveLevel", 7); },
+                   7,
+                   "Cellar",
+                   "LEVEL 8",
+                   false,
+                   {0, 0, 8}},
+        SavedLevel{
+            "Two", [](engine::Preferences& p) { p.SetInt("SaveLevel", 2); }, 2, "Yard", "LEVEL 3", false, {0, 0, 9}},
+        SavedLevel{"Last",
+                   [](engine::Preferences& p) { p.SetInt("SaveLevel", INT_MAX); },
+                   INT_MAX,
+                   "Cellar",
+                   "LEVEL 2147483648",
+                   false,
+                   {0, 0, 8}},
+        SavedLevel{"Negative",
+                   [](engine::Preferences& p) { p.SetInt("SaveLevel", -3); },
+                   0,
+                   "HouseFloor",
+                   "LEVEL 1",
+                   true,
+                   {6, 0, 10}},
+        SavedLevel{"Float",
+                   [](engine::Preferences& p) { p.SetFloat("SaveLevel", 2.f); },
+                   0,
+                   "HouseFloor",
+                   "LEVEL 1",
+                   true,
+                   {6, 0, 10}},
+        SavedLevel{"Text",
+                   [](engine::Preferences& p) { p.SetString("SaveLevel", "4"); },
+                   0,
+                   "HouseFloor",
+                   "LEVEL 1",
+                   true,
+                   {6, 0, 10}}),
     [](const ::testing::TestParamInfo<SavedLevel>& info) { return std::string(info.param.Name); });
 
 class GlobalValueTest : public testing::LevelContent {
@@ -248,8 +274,10 @@ TEST_P(GlobalValueAfterLoss, PutsPlayerAndMonsterBackAndLeavesTheKey) {
         << "facing the start's way, and staying so";
     EXPECT_EQ(Monster().State(), StateAi::Patrol) << "reset with leave to patrol: on its way to the second point";
     EXPECT_EQ(Monster().CurrentPoint(), 1);
-    EXPECT_NEAR(glm::distance(Monster().GetTransform().Position(), Monster().Object().Parent()->GetTransform().Position()),
-                0.f, 1.f) << "half a second's walk from its start";
+    EXPECT_NEAR(
+        glm::distance(Monster().GetTransform().Position(), Monster().Object().Parent()->GetTransform().Position()), 0.f,
+        1.f)
+        << "half a second's walk from its start";
     EXPECT_EQ(Key().Parent(), keyParent);
     EXPECT_EQ(Hands().IsExistKey(), after.TakeKey);
     EXPECT_EQ(Shown("HintLabel"), after.Hint);

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "composition/LevelInstaller.h"
 #include "engine/Math.h"
@@ -141,8 +140,8 @@ TEST_F(HintsTest, TheTagSitsAtTheKeyFacesTheCameraAndShowsWholeUnitsBeyondFive) 
         float Distance;
         bool Shown;
         const char* Text;
-    } cases[] = {{20.f, true, "20"}, {7.5f, true, "8"}, {6.49f, true, "6"}, {5.2f, true, "5"}, {5.f, false, ""},
-                 {1.f, false, ""}};
+    } cases[] = {{20.f, true, "20"}, {7.5f, true, "8"}, {6.49f, true, "6"},
+                 {5.2f, true, "5"},  {5.f, false, ""},  {1.f, false, ""}};
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Distance);
         camera->GetTransform().SetPosition({0.f, 0.f, each.Distance});

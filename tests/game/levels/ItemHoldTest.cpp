@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "composition/LevelInstaller.h"
 #include "engine/Math.h"

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
-
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "engine/ContentLoader.h"
 #include "engine/Math.h"
@@ -178,8 +177,9 @@ class LevelContentErrors : public testing::LevelCodeScene, public ::testing::Wit
 TEST_P(LevelContentErrors, FailTheLoadNamingObjectComponentAndField) {
     const BadContent& bad = GetParam();
     engine.Scenes().Register("Bad", [this, &bad](engine::Scene& scene) {
-        engine.Content().BuildScene(
-            scene, nlohmann::json{{"scene", "Bad"}, {"objects", nlohmann::json::parse(bad.Objects)}}, "scenes/bad.json");
+        engine.Content().BuildScene(scene,
+                                    nlohmann::json{{"scene", "Bad"}, {"objects", nlohmann::json::parse(bad.Objects)}},
+                                    "scenes/bad.json");
     });
     try {
         engine.Scenes().LoadSceneNow("Bad");
@@ -192,7 +192,8 @@ TEST_P(LevelContentErrors, FailTheLoadNamingObjectComponentAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelContentErrors,
     ::testing::Values(
-        BadContent{"AKeyWithoutStartPoints", R"([{"id": "k", "name": "Key", "components": [{"type": "ResetPosition"}]}])",
+        BadContent{"AKeyWithoutStartPoints",
+                   R"([{"id": "k", "name": "Key", "components": [{"type": "ResetPosition"}]}])",
                    "scenes/bad.json: object 'Key', component ResetPosition: field 'startPos' is empty: a key needs a "
                    "start point"},
         BadContent{"AMonsterWithoutAPatrolRing",

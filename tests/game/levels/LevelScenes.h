@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
@@ -127,9 +126,7 @@ protected:
     [[nodiscard]] GlobalValue& Global() const { return *engine.ActiveScene()->FindComponent<GlobalValue>(); }
     [[nodiscard]] ItemHold& Hands() const { return *engine.ActiveScene()->FindComponent<ItemHold>(); }
     [[nodiscard]] engine::SceneObject& Player() const { return Hands().Object(); }
-    [[nodiscard]] std::string LevelLabel() const {
-        return Find("LevelLabel")->GetComponent<engine::Text>()->GetText();
-    }
+    [[nodiscard]] std::string LevelLabel() const { return Find("LevelLabel")->GetComponent<engine::Text>()->GetText(); }
     [[nodiscard]] engine::SceneObject& Key() const { return Global().CurrentKey()->Object(); }
     [[nodiscard]] MonsterController& Monster() const { return *Global().CurrentMonster(); }
     [[nodiscard]] std::string LocationName() const {
@@ -174,7 +171,8 @@ protected:
         return Box(scene, "Floor", {0.f, -0.5f, 0.f}, {width, 1.f, depth});
     }
     // A wall 3 m tall standing on the floor.
-    static engine::SceneObject& Wall(engine::Scene& scene, const std::string& name, glm::vec3 foot, glm::vec3 footprint) {
+    static engine::SceneObject& Wall(engine::Scene& scene, const std::string& name, glm::vec3 foot,
+                                     glm::vec3 footprint) {
         return Box(scene, name, {foot.x, 1.5f, foot.z}, {footprint.x, 3.f, footprint.z});
     }
     static engine::SceneObject& Box(engine::Scene& scene, const std::string& name, glm::vec3 center, glm::vec3 size,

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "composition/LevelInstaller.h"
 #include "engine/Math.h"
@@ -21,7 +20,8 @@ namespace {
 
 // A 40 x 40 floor with the monster standing at the origin facing +z, its head 1.7 up; the player's body is wherever
 // the test puts it. The monster's view: 90 degrees, 12 m; it attacks within 2 m of the player's centre and reaches a
-// point within 1 m (more than the height of the player's centre, where the last-seen marker goes). Its idle pause never ends by itself here: the test calls the animation events.
+// point within 1 m (more than the height of the player's centre, where the last-seen marker goes). Its idle pause never
+// ends by itself here: the test calls the animation events.
 class MonsterTest : public testing::LevelCodeScene {
 protected:
     struct Setup {
@@ -178,16 +178,15 @@ TEST_P(MonsterSight, SeesOnlyInsideItsConeWithinReachAndWithNothingBetween) {
 // The head looks along +z from 1.7 m up; the player's centre is 0.9 m up.
 INSTANTIATE_TEST_SUITE_P(
     Placements, MonsterSight,
-    ::testing::Values(
-        Sight{"AheadInTheOpen", {0.f, 0.f, 8.f}, 90.f, {}, true},
-        Sight{"BehindAWall", {0.f, 0.f, 8.f}, 90.f, {{{0.f, 0.f, 4.f}, {4.f, 0.f, 0.4f}}}, false},
-        Sight{"PastTheWallsEnd", {5.f, 0.f, 8.f}, 90.f, {{{0.f, 0.f, 4.f}, {4.f, 0.f, 0.4f}}}, true},
-        Sight{"BeyondTheRay", {0.f, 0.f, 13.5f}, 90.f, {}, false},
-        Sight{"OutsideTheCone", {6.f, 0.f, 4.f}, 90.f, {}, false},
-        Sight{"InsideAWiderCone", {6.f, 0.f, 4.f}, 120.f, {}, true},
-        // Level with the head and square to its forward axis: exactly half of 180 degrees is outside.
-        Sight{"ExactlyAtHalfTheAngle", {6.f, 0.8f, 0.f}, 180.f, {}, false},
-        Sight{"JustInsideHalfTheAngle", {6.f, 0.8f, 0.2f}, 180.f, {}, true}),
+    ::testing::Values(Sight{"AheadInTheOpen", {0.f, 0.f, 8.f}, 90.f, {}, true},
+                      Sight{"BehindAWall", {0.f, 0.f, 8.f}, 90.f, {{{0.f, 0.f, 4.f}, {4.f, 0.f, 0.4f}}}, false},
+                      Sight{"PastTheWallsEnd", {5.f, 0.f, 8.f}, 90.f, {{{0.f, 0.f, 4.f}, {4.f, 0.f, 0.4f}}}, true},
+                      Sight{"BeyondTheRay", {0.f, 0.f, 13.5f}, 90.f, {}, false},
+                      Sight{"OutsideTheCone", {6.f, 0.f, 4.f}, 90.f, {}, false},
+                      Sight{"InsideAWiderCone", {6.f, 0.f, 4.f}, 120.f, {}, true},
+                      // Level with the head and square to its forward axis: exactly half of 180 degrees is outside.
+                      Sight{"ExactlyAtHalfTheAngle", {6.f, 0.8f, 0.f}, 180.f, {}, false},
+                      Sight{"JustInsideHalfTheAngle", {6.f, 0.8f, 0.2f}, 180.f, {}, true}),
     [](const ::testing::TestParamInfo<Sight>& info) { return std::string(info.param.Name); });
 
 TEST_F(MonsterTest, TheViewAndThePathAreAskedForOncePerInterval) {
