@@ -25,6 +25,17 @@
 
 namespace hush {
 
+namespace {
+
+// Content checks the lists' lengths; a list built in code may still be short, and then the entry is none.
+template <class T>
+engine::Handle<T> EntryAt(const std::vector<engine::Handle<T>>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)]
+                                                               : engine::Handle<T>();
+}
+
+}  // namespace
+
 void GlobalValue::Register(engine::ComponentType& type) {
     type.Field("locations", &GlobalValue::locations);
     type.Field("keys", &GlobalValue::keys);
@@ -92,7 +103,7 @@ void GlobalValue::Update() {
     if (GetEngine().GetInput().GetKeyDown(engine::Key::P)) PauseMenu();
 }
 
-// The subscription would go with the component anyway; dropping it here keeps the order of the teardown plain.
+// Off the hands' event; a no-op when the hands went first.
 void GlobalValue::OnDestroy() { _onTake.Reset(); }
 
 // Absent, negative or not a whole number all start at level 0; the last two are a damaged save and say so.
@@ -118,17 +129,6 @@ int GlobalValue::Index() const {
     const int count = static_cast<int>(locations.size());
     return count > 0 ? level % count : 0;
 }
-
-namespace {
-
-// Content checks the lists' lengths; a list built in code may still be short, and then the entry is none.
-template <class T>
-engine::Handle<T> EntryAt(const std::vector<engine::Handle<T>>& list, int index) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)]
-                                                               : engine::Handle<T>();
-}
-
-}  // namespace
 
 void GlobalValue::Select(int index) {
     currentLocation = EntryAt(locations, index);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct SavedLevel {
     // A point inside one of that location's walls, open floor in another location.
     glm::vec3 Wall;
 };
+
+void PrintTo(const SavedLevel& value, std::ostream* out) { *out << value.Name; }
 
 class GlobalValueStart : public testing::LevelContent, public ::testing::WithParamInterface<SavedLevel> {};
 
@@ -239,6 +242,8 @@ struct AfterLoss {
     bool Hint;
     bool Arrow;
 };
+
+void PrintTo(const AfterLoss& value, std::ostream* out) { *out << value.Name; }
 
 class GlobalValueAfterLoss : public testing::LevelContent, public ::testing::WithParamInterface<AfterLoss> {};
 

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -171,6 +172,8 @@ struct BadContent {
     const char* Objects;
     const char* Error;
 };
+
+void PrintTo(const BadContent& value, std::ostream* out) { *out << value.Name; }
 
 class LevelContentErrors : public testing::LevelCodeScene, public ::testing::WithParamInterface<BadContent> {};
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <glm/glm.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,8 @@ struct Sight {
     bool Seen;
 };
 
+void PrintTo(const Sight& value, std::ostream* out) { *out << value.Name; }
+
 class MonsterSight : public MonsterTest, public ::testing::WithParamInterface<Sight> {};
 
 TEST_P(MonsterSight, SeesOnlyInsideItsConeWithinReachAndWithNothingBetween) {
@@ -247,6 +250,28 @@ TEST_F(MonsterTest, SeenFromAPatrolItScreamsAndWaitsForTheScreamToEnd) {
     Seconds(0.5f);
     EXPECT_GT(glm::distance(Position(), where), 0.5f);
     EXPECT_EQ(monster->State(), StateAi::Stalk);
+}
+
+// The arrival test runs in the same frame as a sighting, against the player now: one that close sends the patrolling
+// monster to Idle, and Idle, finding the player, screams and stalks on the next frame.
+TEST_F(MonsterTest, SeenWithinReachOfAPointWhilePatrollingItIdlesAFrameThenScreamsAgain) {
+    Build({});
+    monster->CanPatrolTrue();
+    Seconds(1.f);
+    ASSERT_EQ(monster->State(), StateAi::Patrol);
+    // A reach of 3 m and the player 2.5 m ahead: inside the view cone and within reach of "a point".
+    monster->stoppingDistanceToPoint = 3.f;
+    PlacePlayer(Position() + monster->GetTransform().Forward() * 2.5f);
+    ASSERT_TRUE(StepUntil([&] { return monster->Player() != nullptr; }, 1.f));
+    Steps(1);
+    EXPECT_EQ(monster->State(), StateAi::Idle);
+    EXPECT_FALSE(monster->CanPatrol());
+    EXPECT_TRUE(Screaming());
+    monster->GetComponent<engine::AudioSource>()->Stop();
+    Steps(1);
+    EXPECT_EQ(monster->State(), StateAi::Stalk);
+    EXPECT_TRUE(Screaming()) << "a second scream, from Idle";
+    EXPECT_FALSE(Agent().IsStopped());
 }
 
 TEST_F(MonsterTest, AStalkedPlayerOutOfTheConeOrOutOfReachIsNotLost) {
