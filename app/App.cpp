@@ -32,6 +32,8 @@ namespace hush::app {
 namespace {
 
 constexpr const char* FirstSceneName = "Boot";
+// The level mode opens in its own scene, with the same app-wide services.
+constexpr const char* LevelSceneName = "Level";
 // A headless run with nothing to stop it ends after this much game time.
 constexpr double LongestHeadlessRun = 600.0;
 
@@ -131,7 +133,8 @@ int RunApp(const AppOptions& options) {
     }
 
     engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(options), options.DataDirectory));
-    const std::string first = options.Scene.empty() ? FirstSceneName : options.Scene;
+    const std::string modeScene = options.Mode == "level" ? LevelSceneName : FirstSceneName;
+    const std::string first = options.Scene.empty() ? modeScene : options.Scene;
     LaunchOptions launch;
     launch.Debug = options.Debug;
     // A run started directly in a scene stays there when the services report ready.

@@ -34,7 +34,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     std::string content = HUSH_CONTENT_DIR;
     cli.add_option("--content", content, "Folder of scenes, templates and assets");
     cli.add_flag("--debug", options.Debug, "Show the debug panel");
-    cli.add_option("--mode", options.Mode, "Which game to open")->check(CLI::IsMember({"game"}));
+    cli.add_option("--mode", options.Mode, "Which game to open: game, or level (the level mode)")
+        ->check(CLI::IsMember({"game", "level"}));
     cli.add_option("--script", options.ScriptFile, "Run the steps of this JSON script (see docs/scripting.md)")
         ->default_str("");
     cli.add_option("--analytics", options.Analytics, "Outcome of the analytics SDK's dependency check")

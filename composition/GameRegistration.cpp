@@ -16,6 +16,7 @@
 #include "core/FactoryGameObject.h"
 #include "core/Game.h"
 #include "composition/GameInstaller.h"
+#include "composition/LevelInstaller.h"
 #include "core/IDie.h"
 #include "core/LoseHandler.h"
 #include "core/Pause.h"
@@ -27,6 +28,7 @@
 #include "player/Player.h"
 #include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
+#include "levels/LevelRegistration.h"
 #include "engine/audio/AudioMixer.h"
 #include "outcome/IncreaseSpeedBonus.h"
 #include "outcome/InterstitialEveryTime.h"
@@ -87,6 +89,8 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<NotAvailableRewardHandler>("NotAvailableRewardHandler");
     registry.Register<IncreaseSpeedBonus>("IncreaseSpeedBonus");
     registry.Register<InterstitialEveryTime>("InterstitialEveryTime");
+    registry.Register<LevelInstaller>("LevelInstaller");
+    RegisterLevelComponents(registry);
 
     // The game's mix: the effects under the master, each with its volume exposed in decibels.
     engine::AudioMixer& mixer = engine.Mixer();

@@ -41,6 +41,12 @@ void CameraController::ApplySettings() {
     if (engine::Slider* slider = settingCamSpeed.Get()) sensitivity = slider->GetValue() * 0.75f;
 }
 
+void CameraController::ResetLook() {
+    x = 0.f;
+    y = 0.f;
+    direction = glm::vec2(0.f);
+}
+
 void CameraController::SetCameraSpeed(float speed) {
     if (engine::Slider* slider = settingCamSpeed.Get()) sensitivity = slider->GetValue() * 5.f * speed;
 }

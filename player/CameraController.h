@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/ICameraLook.h"
 #include "core/IDie.h"
 #include "core/IPauseProvider.h"
 #include "engine/Component.h"
@@ -24,16 +25,18 @@ namespace hush {
 // on each step until the next frame replaces it. The pause is offered but not consulted: the look follows the
 // finger while the game is paused. Disabling the component stops both and keeps the angles; switching it on
 // again lets go of the finger it followed and of that finger's last movement.
-class CameraController final : public engine::Component, public IPause {
+class CameraController final : public engine::Component, public IPause, public ICameraLook {
 public:
-    using Interfaces = engine::Implements<IPause>;
+    using Interfaces = engine::Implements<IPause, ICameraLook>;
 
     static void Register(engine::ComponentType& type);
 
     void Initialize(IPauseProvider& pauseProvider);
 
     // sensitivity <- slider value x 0.75 (without a slider, nothing changes).
-    void ApplySettings();
+    void ApplySettings() override;
+    // Targets back to level (pitch 0) and yaw 0, the finger's last movement dropped.
+    void ResetLook() override;
     // Debug: sensitivity <- slider value x 5 x speed (without a slider, nothing changes).
     void SetCameraSpeed(float speed);
     [[nodiscard]] bool IsPause() const;
