@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 
 namespace hush::engine {
@@ -9,6 +10,7 @@ namespace hush::engine {
 void RegisterAudioComponents(ComponentRegistry& registry) {
     registry.RegisterAsset<AudioClip>("AudioClip");
     registry.Register<AudioSource>("AudioSource");
+    registry.Register<AudioListener>("AudioListener");
 }
 
 }  // namespace hush::engine
