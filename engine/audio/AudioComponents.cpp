@@ -4,11 +4,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/synth/SynthClip.h"
 
 namespace hush::engine {
 
 void RegisterAudioComponents(ComponentRegistry& registry) {
     registry.RegisterAsset<AudioClip>("AudioClip");
+    registry.RegisterAsset<SynthClip>("SynthClip");
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
 }
