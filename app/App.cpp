@@ -17,6 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
@@ -127,6 +130,17 @@ int RunApp(const AppOptions& options) {
     engine.Log().AddSink(console);
     if (logFile) engine.Log().AddSink(logFileSink);
     if (events) engine.Log().AddSink(*events);
+    // The sound output is chosen before content loads, so that sounds are made at load when they will be heard.
+    if (!options.AudioOut.empty()) {
+        try {
+            engine.Audio().OutputToFile(options.AudioOut);
+        } catch (const engine::SoundFileError& error) {
+            std::cerr << "hush: --audio-out " << options.AudioOut.string() << ": " << error.what() << '\n';
+            return ExitSetupError;
+        }
+    } else if (!options.Headless) {
+        engine.Audio().OutputToDevice(engine::MakeSdlOutputDevice());
+    }
 
     if (!options.Headless) {
         std::cerr << "hush: there is no window yet; running without one, in real time\n";

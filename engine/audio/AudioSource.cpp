@@ -52,6 +52,11 @@ void AudioSource::SetVolume(float volume) { _volume = std::isnan(volume) ? 0.f :
 
 void AudioSource::SetPitch(float pitch) { _pitch = std::isnan(pitch) ? 1.f : std::clamp(pitch, 0.01f, 3.f); }
 
+void AudioSource::SetDistances(float minDistance, float maxDistance) {
+    _minDistance = std::isnan(minDistance) ? 1.f : std::max(minDistance, 0.01f);
+    _maxDistance = std::isnan(maxDistance) ? _minDistance : std::max(maxDistance, _minDistance);
+}
+
 void AudioSource::Play() {
     if (!_clip) return;
     if (!IsActiveAndEnabled()) {

@@ -50,6 +50,8 @@ public:
     // Metres.
     [[nodiscard]] float MinDistance() const { return _minDistance; }
     [[nodiscard]] float MaxDistance() const { return _maxDistance; }
+    // Each held to 0.01 and up, the maximum to at least the minimum.
+    void SetDistances(float minDistance, float maxDistance);
     // The mixer group the source plays through, by name; an unknown name plays through "Master" (warned once).
     [[nodiscard]] const std::string& Output() const { return _output; }
     void SetOutput(std::string group) { _output = std::move(group); }

@@ -346,11 +346,11 @@ void AudioSystem::RenderForDevice(float seconds, float realSeconds) {
         if (_deviceFailureLogged) _log.Log("Sound output: the output device opened");
         _deviceFailureLogged = false;
     }
-    // Ahead of the device by what it takes until the next frame, one device buffer and one block; no more, so
-    // a sound started now is heard within that.
+    // Ahead of the device by what it takes until the next frame, one device buffer and half a block of slack;
+    // no more, so a sound started now is heard within 30 ms (with 256-frame buffers at 60 frames a second).
     const double frameFrames = std::min(static_cast<double>(realSeconds), 0.1) * Frequency;
     const auto target = static_cast<std::size_t>(frameFrames) + static_cast<std::size_t>(device.BufferFrames()) +
-                        static_cast<std::size_t>(BlockFrames);
+                        static_cast<std::size_t>(BlockFrames / 2);
     // While game time stands still (a time scale of 0) the sound holds where it is: the device gets silence.
     const bool silent = !(seconds > 0.f);
     while (device.QueuedFrames() < target) {

@@ -23,7 +23,7 @@ class IAudioOutputDevice;
 // handed to where the output goes:
 //   nothing    (the start): no mix is made at all, only the sources' playback positions move;
 //   a file     (--audio-out): the mix of each frame's game time, written as it is rendered;
-//   a device   (the sound card, SDL2): as much as the device needs to stay one buffer and one block ahead.
+//   a device   (the sound card, SDL2): as much as keeps the device a frame and a buffer ahead, and no more.
 // Each rendered block is also raised as MixRendered (mixed down to mono), which the echo canceller takes as
 // its reference. Once per frame, after the tweens and before the late hooks. Main thread only.
 class AudioSystem {
