@@ -1,6 +1,7 @@
 #include "engine/microphone/EchoCanceller.h"
 
 #include <speex/speex_echo.h>
+#include <speex/speex_preprocess.h>
 #include <speex/speex_resampler.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr double FrameSeconds = 0.01;
 // The longest echo path the filter learns: speaker to microphone, room reflections included.
-constexpr double TailSeconds = 0.2;
+constexpr double TailSeconds = 0.128;
 // Longest wait of a recorded frame for its reference.
 constexpr double LongestWaitSeconds = 0.06;
 // The reference queue may run this far past its target before it is trimmed (the frame and the step do not
@@ -29,10 +30,13 @@ short ToShort(float sample) {
 
 struct EchoCanceller::State {
     SpeexEchoState* Echo = nullptr;
+    // Takes out what the linear filter leaves of the echo (nothing else: no denoising, no gain control).
+    SpeexPreprocessState* Residual = nullptr;
     // From the mix's frequency to the recording's, made when the two differ.
     SpeexResamplerState* Resampler = nullptr;
     int ResamplerFrom = 0;
     ~State() {
+        if (Residual) speex_preprocess_state_destroy(Residual);
         if (Echo) speex_echo_state_destroy(Echo);
         if (Resampler) speex_resampler_destroy(Resampler);
     }
@@ -50,6 +54,12 @@ EchoCanceller::EchoCanceller(int frequency)
     _state->Echo = speex_echo_state_init(_frame, tail);
     int rate = _frequency;
     speex_echo_ctl(_state->Echo, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
+    _state->Residual = speex_preprocess_state_init(_frame, _frequency);
+    int off = 0;
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_DENOISE, &off);
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_AGC, &off);
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_DEREVERB, &off);
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_ECHO_STATE, _state->Echo);
     _pending.reserve(static_cast<std::size_t>(_frequency));
 }
 
@@ -103,6 +113,7 @@ void EchoCanceller::ProcessFrame(const float* recorded, bool withReference, std:
     }
     DropReference(available);
     speex_echo_cancellation(_state->Echo, _recordedFrame.data(), _referenceFrame.data(), _cancelledFrame.data());
+    speex_preprocess_run(_state->Residual, _cancelledFrame.data());
     for (std::size_t i = 0; i < frame; ++i) out.push_back(static_cast<float>(_cancelledFrame[i]) / 32767.f);
 }
 

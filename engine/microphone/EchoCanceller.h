@@ -14,7 +14,7 @@ namespace hush::engine {
 // Alignment: a rendered block is heard after the output latency (what the device has queued); the reference
 // queue is kept no longer than that latency plus the samples about to be processed, so the reference of a
 // frame is the sound that left the speaker while the frame was recorded, or just after (which the filter's
-// 200 ms tail takes up). While the output renders but the reference of a frame is not there yet (a headless run
+// 128 ms tail takes up). While the output renders but the reference of a frame is not there yet (a headless run
 // renders after the physics steps), the frame waits for it, at most 60 ms; then it goes through as it is.
 class EchoCanceller {
 public:

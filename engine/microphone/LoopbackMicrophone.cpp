@@ -23,7 +23,7 @@ constexpr double LongestWaitSeconds = 0.1;
 
 [[noreturn]] void Fail(std::string_view spec, const std::string& what) {
     throw MicrophoneError("microphone 'loopback:" + std::string(spec) + "': " + what +
-                          " (expected DELAY_MS,GAIN[+AMP@T,...] with 0 <= DELAY_MS <= 1000 and 0 <= GAIN <= 4)");
+                          " (expected DELAY_MS,GAIN[+AMP@T,...] with 0 <= DELAY_MS <= 1000 and 0 <= GAIN <= 10)");
 }
 
 bool ParseNumber(std::string_view text, double& value) {
@@ -46,8 +46,8 @@ LoopbackPath ParseLoopbackPath(std::string_view spec) {
         Fail(spec, "the delay is not a number of milliseconds from 0 to 1000");
     }
     double gain = 0.0;
-    if (!ParseNumber(echo.substr(comma + 1), gain) || gain < 0.0 || gain > 4.0) {
-        Fail(spec, "the gain is not a number from 0 to 4");
+    if (!ParseNumber(echo.substr(comma + 1), gain) || gain < 0.0 || gain > 10.0) {
+        Fail(spec, "the gain is not a number from 0 to 10");
     }
     path.Gain = static_cast<float>(gain);
     if (plus != std::string_view::npos) path.Voice = ParseSynthScript(spec.substr(plus + 1));

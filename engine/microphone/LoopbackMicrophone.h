@@ -20,7 +20,7 @@ struct LoopbackPath {
     std::vector<SynthSegment> Voice;
 };
 
-// Reads "DELAY_MS,GAIN[+AMP@T,AMP@T,...]": 0 <= DELAY_MS <= 1000, 0 <= GAIN <= 4. Throws MicrophoneError naming
+// Reads "DELAY_MS,GAIN[+AMP@T,AMP@T,...]": 0 <= DELAY_MS <= 1000, 0 <= GAIN <= 10. Throws MicrophoneError naming
 // the faulty part.
 [[nodiscard]] LoopbackPath ParseLoopbackPath(std::string_view spec);
 

@@ -125,14 +125,14 @@ TEST(MicrophoneBackends, LoopbackPathsReadAsDelayGainAndVoice) {
     EXPECT_FLOAT_EQ(path.Gain, 0.8f);
     EXPECT_EQ(path.Voice, (std::vector<SynthSegment>{{0.6f, 4.0}, {0.f, 4.5}}));
     EXPECT_TRUE(ParseLoopbackPath("0,0").Voice.empty());
-    const std::string expected = " (expected DELAY_MS,GAIN[+AMP@T,...] with 0 <= DELAY_MS <= 1000 and 0 <= GAIN <= 4)";
+    const std::string expected = " (expected DELAY_MS,GAIN[+AMP@T,...] with 0 <= DELAY_MS <= 1000 and 0 <= GAIN <= 10)";
     const BadChoice cases[] = {
         {"loopback:", "microphone 'loopback:': '' is not DELAY_MS,GAIN" + expected},
         {"loopback:40", "microphone 'loopback:40': '40' is not DELAY_MS,GAIN" + expected},
         {"loopback:-1,1",
          "microphone 'loopback:-1,1': the delay is not a number of milliseconds from 0 to 1000" + expected},
-        {"loopback:40,5", "microphone 'loopback:40,5': the gain is not a number from 0 to 4" + expected},
-        {"loopback:40,x+0.5@0", "microphone 'loopback:40,x+0.5@0': the gain is not a number from 0 to 4" + expected},
+        {"loopback:40,11", "microphone 'loopback:40,11': the gain is not a number from 0 to 10" + expected},
+        {"loopback:40,x+0.5@0", "microphone 'loopback:40,x+0.5@0': the gain is not a number from 0 to 10" + expected},
     };
     DebugLog log;
     for (const BadChoice& bad : cases) {
