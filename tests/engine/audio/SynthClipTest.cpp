@@ -47,7 +47,9 @@ TEST_P(TheGamesSounds, LoadAsClipsThatSoundAndAreTheSameEveryTime) {
     EXPECT_LE(peak, 1.f);
     EXPECT_GT(Rms(AsSound(*clip), 0.0, clip->Length()), 0.01);
     // The long loops take a while to make twice under the sanitizers; the short sounds show it.
-    if (clip->Length() <= 4.f) EXPECT_EQ(GameSound(second, GetParam().Name)->Samples(), samples) << "deterministic";
+    if (clip->Length() <= 4.f) {
+        EXPECT_EQ(GameSound(second, GetParam().Name)->Samples(), samples) << "deterministic";
+    }
     if (GetParam().Seamless) {
         const std::size_t channels = static_cast<std::size_t>(clip->Channels());
         const float seam = std::abs(samples[samples.size() - channels] - samples[0]);
