@@ -11,9 +11,14 @@ namespace hush::engine {
 
 namespace {
 
-constexpr double FrameSeconds = 0.01;
+// Frames are a power of two of samples (speexdsp's transforms are quickest so), the largest within 6.4 ms: 256 at
+// 44.1 and 48 kHz.
+constexpr double LongestFrameSeconds = 0.0064;
 // The longest echo path the filter learns: speaker to microphone, room reflections included.
-constexpr double TailSeconds = 0.128;
+constexpr double TailSeconds = 0.085;
+// How far the residual echo is pushed down, alone and under the player's voice (speexdsp's defaults: -40, -15).
+constexpr int EchoSuppressDecibels = -40;
+constexpr int EchoSuppressActiveDecibels = -15;
 // Longest wait of a recorded frame for its reference.
 constexpr double LongestWaitSeconds = 0.06;
 // The reference queue may run this far past its target before it is trimmed (the frame and the step do not
@@ -21,6 +26,12 @@ constexpr double LongestWaitSeconds = 0.06;
 constexpr double ReferenceSlackSeconds = 0.03;
 // The reference ring holds this much; more than any latency the output keeps.
 constexpr double ReferenceSeconds = 1.0;
+
+int FrameFor(int frequency) {
+    int frame = 1;
+    while (frame * 2 <= static_cast<int>(frequency * LongestFrameSeconds)) frame *= 2;
+    return frame;
+}
 
 short ToShort(float sample) {
     return static_cast<short>(std::lround(std::clamp(sample, -1.f, 1.f) * 32767.f));
@@ -45,7 +56,7 @@ struct EchoCanceller::State {
 EchoCanceller::EchoCanceller(int frequency)
     : _state(std::make_unique<State>()),
       _frequency(std::max(frequency, 1)),
-      _frame(std::max(1, static_cast<int>(std::lround(_frequency * FrameSeconds)))),
+      _frame(FrameFor(_frequency)),
       _reference(static_cast<std::size_t>(std::ceil(_frequency * ReferenceSeconds))),
       _recordedFrame(static_cast<std::size_t>(_frame)),
       _referenceFrame(static_cast<std::size_t>(_frame)),
@@ -56,10 +67,18 @@ EchoCanceller::EchoCanceller(int frequency)
     speex_echo_ctl(_state->Echo, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
     _state->Residual = speex_preprocess_state_init(_frame, _frequency);
     int off = 0;
-    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_DENOISE, &off);
+    int on = 1;
+    // The residual echo is taken out by the same spectral gain as noise; noise itself is left (1 dB at most).
+    int noise = -1;
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_DENOISE, &on);
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &noise);
     speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_AGC, &off);
     speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_DEREVERB, &off);
     speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_ECHO_STATE, _state->Echo);
+    int suppress = EchoSuppressDecibels;
+    int suppressActive = EchoSuppressActiveDecibels;
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS, &suppress);
+    speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &suppressActive);
     _pending.reserve(static_cast<std::size_t>(_frequency));
 }
 
@@ -69,6 +88,14 @@ void EchoCanceller::DropReference(std::size_t count) {
     count = std::min(count, _referenceCount);
     _referenceStart = (_referenceStart + count) % _reference.size();
     _referenceCount -= count;
+}
+
+void EchoCanceller::PadReference(std::size_t count) {
+    const std::size_t capacity = _reference.size();
+    count = std::min(count, capacity - _referenceCount);
+    _referenceStart = (_referenceStart + capacity - count) % capacity;
+    for (std::size_t i = 0; i < count; ++i) _reference[(_referenceStart + i) % capacity] = 0.f;
+    _referenceCount += count;
 }
 
 void EchoCanceller::PushReference(std::span<const float> mono, int frequency, int latencyFrames) {
@@ -132,6 +159,9 @@ void EchoCanceller::Process(std::span<const float> recorded, bool referenceLive,
     const auto slack = static_cast<std::size_t>(_frequency * ReferenceSlackSeconds);
     const std::size_t target = static_cast<std::size_t>(_latency) + _pending.size();
     if (_referenceCount > target + slack) DropReference(_referenceCount - target);
+    // A device is fed ahead of what it plays, so the reference of every recorded sample was rendered already;
+    // what is missing (sound from before this recording's canceller, a block lost) was not the game's: silence.
+    if (_latency > 0 && _referenceCount < _pending.size()) PadReference(_pending.size() - _referenceCount);
 
     const auto longestWait = static_cast<std::size_t>(_frequency * LongestWaitSeconds);
     std::size_t done = 0;

@@ -7,18 +7,20 @@
 
 namespace hush::engine {
 
-// Takes the game's own sound out of one recording (speexdsp's adaptive echo canceller): the reference is the mix
-// the engine rendered, mono at the recording's frequency, pushed as each block is rendered. The recording goes
-// through in frames of 10 ms, so a sample waits at most one frame for its frame to fill.
+// Takes the game's own sound out of one recording (speexdsp's adaptive echo canceller and its residual-echo
+// suppressor): the reference is the mix the engine rendered, mono at the recording's frequency, pushed as each
+// block is rendered. The recording goes through in frames of 256 samples (5.8 ms at 44.1 kHz), so a sample waits
+// at most that long, and to the next physics step, for its frame to fill.
 //
 // Alignment: a rendered block is heard after the output latency (what the device has queued); the reference
 // queue is kept no longer than that latency plus the samples about to be processed, so the reference of a
 // frame is the sound that left the speaker while the frame was recorded, or just after (which the filter's
-// 128 ms tail takes up). While the output renders but the reference of a frame is not there yet (a headless run
-// renders after the physics steps), the frame waits for it, at most 60 ms; then it goes through as it is.
+// 85 ms tail takes up). A device is fed ahead of what it plays, so a frame's reference is always there (what is
+// missing was never the game's sound and counts as silence). A file is rendered after the physics steps, in game
+// time: there a frame waits for its reference, at most 60 ms; then it goes through as it is.
 class EchoCanceller {
 public:
-    EchoCanceller(int frequency);
+    explicit EchoCanceller(int frequency);
     ~EchoCanceller();
     EchoCanceller(const EchoCanceller&) = delete;
     EchoCanceller& operator=(const EchoCanceller&) = delete;
@@ -42,6 +44,8 @@ private:
 
     void ProcessFrame(const float* recorded, bool withReference, std::vector<float>& out);
     void DropReference(std::size_t count);
+    // Silence in front of the queued reference.
+    void PadReference(std::size_t count);
     void QueueReference(std::span<const float> mono);
 
     std::unique_ptr<State> _state;
