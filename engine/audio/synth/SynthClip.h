@@ -15,6 +15,8 @@ class SynthClip final : public AudioClip {
 public:
     static constexpr int Frequency = 44'100;
 
+    SynthClip() { _length = 1.f; }
+
     static void Register(AssetType& type);
 
     // Renders the sound now while sound is being rendered, else when its samples are first asked for.
