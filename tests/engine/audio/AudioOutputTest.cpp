@@ -7,7 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
 #include "tests/engine/audio/AudioTestSupport.h"
-#include "tests/engine/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace hush::engine {
 namespace {

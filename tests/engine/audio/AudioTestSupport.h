@@ -16,7 +16,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundFile.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine::testing {
 

@@ -12,7 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/microphone/LoopbackMicrophone.h"
 #include "engine/microphone/Microphone.h"
-#include "tests/engine/support/Recorder.h"
+#include "tests/support/Recorder.h"
 
 namespace hush::engine {
 namespace {
