@@ -33,9 +33,15 @@ int FrameFor(int frequency) {
     return frame;
 }
 
+// speexdsp works on 16-bit samples and resets itself, muting the frame, when a frame's energy nears full scale
+// (a loud cry at 0.8 does): the canceller sees everything 12 dB down and its output is brought back up.
+constexpr float Headroom = 0.25f;
+
 short ToShort(float sample) {
-    return static_cast<short>(std::lround(std::clamp(sample, -1.f, 1.f) * 32767.f));
+    return static_cast<short>(std::lround(std::clamp(sample, -1.f, 1.f) * Headroom * 32767.f));
 }
+
+float FromShort(short sample) { return std::clamp(static_cast<float>(sample) / (Headroom * 32767.f), -1.f, 1.f); }
 
 }  // namespace
 
@@ -68,8 +74,8 @@ EchoCanceller::EchoCanceller(int frequency)
     _state->Residual = speex_preprocess_state_init(_frame, _frequency);
     int off = 0;
     int on = 1;
-    // The residual echo is taken out by the same spectral gain as noise; noise itself is left (1 dB at most).
-    int noise = -1;
+    // The residual echo is taken out by the same spectral gain as noise; noise itself is left alone (0 dB).
+    int noise = 0;
     speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_DENOISE, &on);
     speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &noise);
     speex_preprocess_ctl(_state->Residual, SPEEX_PREPROCESS_SET_AGC, &off);
@@ -141,7 +147,7 @@ void EchoCanceller::ProcessFrame(const float* recorded, bool withReference, std:
     DropReference(available);
     speex_echo_cancellation(_state->Echo, _recordedFrame.data(), _referenceFrame.data(), _cancelledFrame.data());
     speex_preprocess_run(_state->Residual, _cancelledFrame.data());
-    for (std::size_t i = 0; i < frame; ++i) out.push_back(static_cast<float>(_cancelledFrame[i]) / 32767.f);
+    for (std::size_t i = 0; i < frame; ++i) out.push_back(FromShort(_cancelledFrame[i]));
 }
 
 void EchoCanceller::Process(std::span<const float> recorded, bool referenceLive, std::vector<float>& out) {

@@ -31,13 +31,17 @@ public:
         const float value = sum / 64.f * 10.f;
         const double now = GetEngine().GetTime().TimeSinceStart();
         if (value > 5.f && LostAt < 0.0) LostAt = now;
-        if (now >= MeasureFrom) Loudest = std::max(Loudest, value);
+        if (now >= MeasureFrom) {
+            Loudest = std::max(Loudest, value);
+            Quietest = std::min(Quietest, value);
+        }
     }
 
     std::shared_ptr<CaptureClip> Clip;
     double MeasureFrom = 0.0;
     double LostAt = -1.0;
     float Loudest = 0.f;
+    float Quietest = 1000.f;
 
 private:
     std::array<float, 64> _window{};
@@ -124,6 +128,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"CancellationOnDoesNot", true, "", false},
                       Scenario{"ACryOnTheSirenStillLoses", true, "+0@0,0.6@12,0@12.5", true}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.Name); });
+
+// While the game is silent, a voice goes through the canceller as it was spoken, however loud: speexdsp mutes a
+// frame it finds near full scale, which would make a cry inaudible.
+TEST(EchoCancellation, AVoiceIsHeardAsLoudAsItIsWhileTheGameIsSilent) {
+    for (const float amplitude : {0.3f, 0.8f, 1.f}) {
+        SCOPED_TRACE(amplitude);
+        Engine engine;
+        const auto file = std::filesystem::path(::testing::TempDir()) /
+                          ("hush-echo-voice-" + std::to_string(::getpid()) + ".wav");
+        engine.Audio().OutputToFile(file);
+        engine.GetMicrophone().SetBackend(std::make_unique<LoopbackMicrophoneBackend>(
+            ParseLoopbackPath("40,1+" + std::to_string(amplitude) + "@0.5")));
+        engine.GetMicrophone().SetEchoCancellation(true);
+        LoudnessProbe* probe = nullptr;
+        testing::LoadCodeScene(engine, "Quiet", [&](Scene& scene) {
+            probe = &scene.CreateObject("Probe").AddComponent<LoudnessProbe>();
+        });
+        probe->Clip = engine.GetMicrophone().Start("", true, 5, 44100);
+        probe->MeasureFrom = 1.0;
+        for (int i = 0; i < 180; ++i) engine.Frame(1.f / 60.f);
+        EXPECT_NEAR(probe->Loudest, amplitude * 10.f, amplitude * 0.1f);
+        EXPECT_NEAR(probe->Quietest, amplitude * 10.f, amplitude * 0.1f) << "no frame muted";
+        engine.Audio().OutputToNothing();
+        std::filesystem::remove(file);
+    }
+}
 
 }  // namespace
 }  // namespace hush::engine
