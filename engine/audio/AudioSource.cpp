@@ -27,8 +27,9 @@ void AudioSource::Register(ComponentType& type) {
                              ", below 'MinDistance' " + std::to_string(source._minDistance));
         }
     });
-    // A button's click may play a sound from content.
+    // A button's click may play a sound from content (the UI's click).
     type.Method("Play", &AudioSource::Play);
+    type.Method("Stop", &AudioSource::Stop);
     type.Observable<AudioSource>("playing", [](const AudioSource& source) { return source.IsPlaying(); });
 }
 
