@@ -66,7 +66,7 @@ TEST_F(GameSounds, TheEchoCancellationSwitchTurnsTheCancellerOnAndOffForTheRun) 
 TEST_F(GameSounds, ThePlayerWalksToFootstepsAndDiesToTheDeathSoundOnce) {
     Start("synth:0@0");
     EXPECT_EQ(SourceOf("Player").Clip()->Name(), "Footsteps");
-    engine::AudioSource& death = SourceOf("Player/DeathSound");
+    engine::AudioSource& death = SourceOf("DeathSound");
     EXPECT_EQ(death.Clip()->Name(), "DeathSound");
     EXPECT_FALSE(death.IsPlaying());
     Player& player = *Find("Player")->GetComponent<Player>();
