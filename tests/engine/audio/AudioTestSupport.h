@@ -17,18 +17,12 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundFile.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TestFolder.h"
 
 namespace hush::engine::testing {
 
-// A fresh folder for the running test (made once per test); tests of several processes run at once.
-inline std::filesystem::path AudioTestFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto folder = std::filesystem::path(::testing::TempDir()) /
-                        ("hush-audio-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+// A fresh folder for the running test; tests of several processes run at once.
+inline std::filesystem::path AudioTestFolder() { return FreshTestFolder("hush-audio-"); }
 
 // A mono sine clip at the mix's rate.
 inline std::shared_ptr<AudioClip> Tone(double hertz, float seconds, float amplitude = 0.5f) {

@@ -66,16 +66,21 @@ INSTANTIATE_TEST_SUITE_P(Content, TheGamesSounds,
                                            Named{"AdTick", false}, Named{"AdJingle", false}),
                          [](const ::testing::TestParamInfo<Named>& info) { return std::string(info.param.Name); });
 
-TEST(Synthesizer, AVoicePlaysItsPitchItsGlideAndItsEnvelope) {
+// One second of the voices at 44.1 kHz, mono, at the level they mix to.
+DecodedSound Play(std::vector<SynthVoice> voices) {
     SynthPatch patch;
     patch.Length = 1.f;
     patch.Peak = 0.f;
+    patch.Voices = std::move(voices);
+    return {44100, 1, Synthesize(patch, 44100), {}};
+}
+
+TEST(Synthesizer, AVoicePlaysItsPitchItsGlideAndItsEnvelope) {
     SynthVoice tone;
     tone.Pitch = 441.f;
     tone.Duration = 0.5f;
     tone.Attack = 0.1f;
     tone.Release = 0.1f;
-    patch.Voices.push_back(tone);
     SynthVoice glide;
     glide.Wave = SynthWave::Sine;
     glide.Pitch = 200.f;
@@ -83,8 +88,7 @@ TEST(Synthesizer, AVoicePlaysItsPitchItsGlideAndItsEnvelope) {
     glide.Start = 0.7f;
     glide.Duration = 0.25f;
     glide.Gain = 0.5f;
-    patch.Voices.push_back(glide);
-    const DecodedSound sound{44100, 1, Synthesize(patch, 44100), {}};
+    const DecodedSound sound = Play({tone, glide});
     ASSERT_EQ(sound.Frames(), 44100u);
     EXPECT_NEAR(Hertz(sound, 0.1, 0.5), 441.0, 3.0);
     EXPECT_NEAR(Rms(sound, 0.15, 0.45), 1.0 / std::sqrt(2.0), 0.01) << "sustained at full gain";
@@ -94,46 +98,34 @@ TEST(Synthesizer, AVoicePlaysItsPitchItsGlideAndItsEnvelope) {
 }
 
 TEST(Synthesizer, RepeatsAndNotesPlayWhereTheySay) {
-    SynthPatch patch;
-    patch.Length = 1.f;
-    patch.Peak = 0.f;
     SynthVoice ticks;
     ticks.Pitch = 1000.f;
     ticks.Duration = 0.05f;
     ticks.Release = 0.01f;
     ticks.Every = 0.25f;
     ticks.Count = 4;
-    patch.Voices.push_back(ticks);
-    const DecodedSound sound{44100, 1, Synthesize(patch, 44100), {}};
+    const DecodedSound sound = Play({ticks});
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         EXPECT_GT(Rms(sound, 0.25 * k + 0.01, 0.25 * k + 0.04), 0.5);
         EXPECT_LT(Rms(sound, 0.25 * k + 0.1, 0.25 * k + 0.2), 1e-6);
     }
 
-    SynthPatch melody;
-    melody.Length = 1.f;
-    melody.Peak = 0.f;
     SynthVoice notes;
     notes.Pitch = 220.f;
     notes.Notes = {{0.f, 0.f, 0.4f}, {0.5f, 12.f, 0.4f}};
-    melody.Voices.push_back(notes);
-    const DecodedSound tune{44100, 1, Synthesize(melody, 44100), {}};
+    const DecodedSound tune = Play({notes});
     EXPECT_NEAR(Hertz(tune, 0.05, 0.35), 220.0, 4.0);
     EXPECT_NEAR(Hertz(tune, 0.55, 0.85), 440.0, 4.0) << "an octave up";
 }
 
 TEST(Synthesizer, ALowPassTakesTheTopOffNoise) {
-    SynthPatch patch;
-    patch.Length = 0.5f;
-    patch.Peak = 0.f;
     SynthVoice noise;
     noise.Wave = SynthWave::Noise;
-    patch.Voices.push_back(noise);
-    const DecodedSound white{44100, 1, Synthesize(patch, 44100), {}};
-    patch.Voices[0].Filter = SynthFilter::LowPass;
-    patch.Voices[0].Cutoff = 500.f;
-    const DecodedSound dark{44100, 1, Synthesize(patch, 44100), {}};
+    const DecodedSound white = Play({noise});
+    noise.Filter = SynthFilter::LowPass;
+    noise.Cutoff = 500.f;
+    const DecodedSound dark = Play({noise});
     // Zero crossings count the noise's high frequencies.
     EXPECT_LT(Hertz(dark, 0.1, 0.4) * 5.0, Hertz(white, 0.1, 0.4));
 }

@@ -20,6 +20,20 @@ struct BadChoice {
     std::string Message;
 };
 
+template <std::size_t N>
+void ExpectRefused(const BadChoice (&cases)[N]) {
+    DebugLog log;
+    for (const BadChoice& bad : cases) {
+        SCOPED_TRACE(bad.Choice);
+        try {
+            (void)MakeMicrophoneBackend(bad.Choice, log);
+            ADD_FAILURE() << "accepted";
+        } catch (const MicrophoneError& error) {
+            EXPECT_EQ(error.what(), bad.Message);
+        }
+    }
+}
+
 TEST(MicrophoneBackends, BadValuesAreRefusedWithAMessageThatSaysWhatIsAccepted) {
     const std::string expected =
         " (expected AMP@T,AMP@T,... with 0 <= AMP <= 1 and times T >= 0 in seconds, not decreasing)";
@@ -51,16 +65,7 @@ TEST(MicrophoneBackends, BadValuesAreRefusedWithAMessageThatSaysWhatIsAccepted) 
         {"synth: 0.5@1",
          "microphone 'synth: 0.5@1': segment ' 0.5@1': the amplitude is not a number from 0 to 1" + expected},
     };
-    DebugLog log;
-    for (const BadChoice& bad : cases) {
-        SCOPED_TRACE(bad.Choice);
-        try {
-            (void)MakeMicrophoneBackend(bad.Choice, log);
-            ADD_FAILURE() << "accepted";
-        } catch (const MicrophoneError& error) {
-            EXPECT_EQ(error.what(), bad.Message);
-        }
-    }
+    ExpectRefused(cases);
 }
 
 TEST(MicrophoneBackends, GoodScriptsReadAsTheirSegments) {
@@ -134,16 +139,8 @@ TEST(MicrophoneBackends, LoopbackPathsReadAsDelayGainAndVoice) {
         {"loopback:40,11", "microphone 'loopback:40,11': the gain is not a number from 0 to 10" + expected},
         {"loopback:40,x+0.5@0", "microphone 'loopback:40,x+0.5@0': the gain is not a number from 0 to 10" + expected},
     };
+    ExpectRefused(cases);
     DebugLog log;
-    for (const BadChoice& bad : cases) {
-        SCOPED_TRACE(bad.Choice);
-        try {
-            (void)MakeMicrophoneBackend(bad.Choice, log);
-            ADD_FAILURE() << "accepted";
-        } catch (const MicrophoneError& error) {
-            EXPECT_EQ(error.what(), bad.Message);
-        }
-    }
     EXPECT_THROW((void)MakeMicrophoneBackend("loopback:40,1+oops", log), MicrophoneError) << "a bad voice";
     EXPECT_EQ(MakeMicrophoneBackend("loopback:40,1", log)->Devices(), std::vector<std::string>{"Loopback microphone"});
 }
