@@ -353,7 +353,8 @@ void AudioSystem::RenderForDevice(float seconds, float realSeconds) {
                         static_cast<std::size_t>(BlockFrames / 2);
     // While game time stands still (a time scale of 0) the sound holds where it is: the device gets silence.
     const bool silent = !(seconds > 0.f);
-    while (device.QueuedFrames() < target) {
+    // Bounded, so that a device that takes nothing (or drops what does not fit) cannot hold the frame.
+    for (std::size_t blocks = target / BlockFrames + 1; blocks > 0 && device.QueuedFrames() < target; --blocks) {
         RenderBlock(silent);
         device.Queue(_stereo);
         _latencyFrames = static_cast<int>(device.QueuedFrames()) + device.BufferFrames();

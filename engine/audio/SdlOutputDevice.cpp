@@ -11,8 +11,8 @@ namespace hush::engine {
 
 namespace {
 
-// A quarter of a second of stereo at 48 kHz and below: far more than the mix ever keeps queued.
-constexpr std::size_t RingSamples = 2 * 12'288;
+// Stereo frames for more than the mix ever keeps queued (a frame of 0.1 s, the largest device buffer, a block).
+constexpr std::size_t RingSamples = 2 * 16'384;
 
 class SdlOutputDevice final : public IAudioOutputDevice {
 public:

@@ -178,6 +178,7 @@ public:
         int FailOpens = 0;  // the first opens that fail
         int Opens = 0;
         bool Lost = false;
+        bool Full = false;  // drops everything queued
         std::size_t Queued = 0;
         std::uint64_t Taken = 0;
     };
@@ -201,7 +202,9 @@ public:
     [[nodiscard]] bool IsOpen() const override { return _open; }
     [[nodiscard]] bool IsLost() const override { return _script.Lost; }
     [[nodiscard]] std::size_t QueuedFrames() const override { return _script.Queued; }
-    void Queue(std::span<const float> stereo) override { _script.Queued += stereo.size() / 2; }
+    void Queue(std::span<const float> stereo) override {
+        if (!_script.Full) _script.Queued += stereo.size() / 2;
+    }
     [[nodiscard]] int BufferFrames() const override { return _buffer; }
     [[nodiscard]] std::uint64_t TakenFrames() const override { return _script.Taken; }
 
@@ -252,6 +255,14 @@ TEST_F(DeviceFixture, TheMixStaysAFrameAndABufferAheadOfTheDeviceAndNoMore) {
         engine.Frame(1.f / 60.f);
     }
     EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(DeviceFixture, ADeviceThatTakesNothingCannotHoldTheFrame) {
+    device.Full = true;
+    engine.Audio().OutputToDevice(std::make_unique<ScriptedDevice>(device), 256);
+    RealFrames(10);
+    const std::uint64_t perFrame = engine.Audio().RenderedFrames() / 10;
+    EXPECT_LE(perFrame, static_cast<std::uint64_t>(AudioSystem::Frequency / 60 + 256 + 2 * AudioSystem::BlockFrames));
 }
 
 TEST_F(DeviceFixture, ADeviceThatCannotOpenIsToldOnceAndTriedAgainQuietly) {
