@@ -29,7 +29,6 @@ void Player::Register(engine::ComponentType& type) {
     type.Field("_speedDuck", &Player::_speedDuck).Range(0.1, 5);
     type.Field("_camera", &Player::_camera);
     type.Field("walkSound", &Player::walkSound);
-    type.Field("_deathSound", &Player::_deathSound);
     type.Field("_imageStandView", &Player::_imageStandView);
     type.Field("_sitDownImageView", &Player::_sitDownImageView);
     type.Field("_cameraController", &Player::_cameraController);
@@ -143,7 +142,6 @@ void Player::Die() {
         _isDead = true;
         if (engine::SceneObject* camera = _camera.Get())
             _cameraPositionAtDeath = camera->GetTransform().LocalPosition();
-        if (engine::AudioSource* sound = _deathSound.Get()) sound->Play();
     }
     if (engine::Animator* animator = _animator.Get()) {
         animator->Rebind();

@@ -94,8 +94,6 @@ public:
     engine::Handle<engine::SceneObject> _camera;
     // Replaced at initialisation by the AudioSource on the player's own object.
     engine::Handle<engine::AudioSource> walkSound;
-    // Played once as the player dies (not again while dead); optional.
-    engine::Handle<engine::AudioSource> _deathSound;
     // Shown while ducking (the button then offers standing up) / while standing (it offers ducking).
     engine::Handle<engine::Image> _imageStandView;
     engine::Handle<engine::Image> _sitDownImageView;

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
-#include "player/Player.h"
 #include "tests/support/GameContent.h"
 
 namespace hush {
@@ -37,11 +36,11 @@ TEST_F(GameSounds, EveryButtonOfTheGameClicks) {
     for (const char* button : {"HeadphonesPopupOkButton", "EchoCancellationButton", "CompleteButton", "DuckButton",
                                "SettingsButton"}) {
         SCOPED_TRACE(button);
-        SourceOf("UiSound").Stop();
+        SourceOf("UiSounds").Stop();
         Click(button);
         Frames(1);
-        EXPECT_TRUE(SourceOf("UiSound").IsPlaying());
-        EXPECT_EQ(SourceOf("UiSound").Clip()->Name(), "UiClick");
+        EXPECT_TRUE(SourceOf("UiSounds").IsPlaying());
+        EXPECT_EQ(SourceOf("UiSounds").Clip()->Name(), "UiClick");
     }
 }
 
@@ -63,22 +62,10 @@ TEST_F(GameSounds, TheEchoCancellationSwitchTurnsTheCancellerOnAndOffForTheRun) 
     EXPECT_EQ(Label("EchoCancellationButtonLabel"), "Echo cancellation: on");
 }
 
-TEST_F(GameSounds, ThePlayerWalksToFootstepsAndDiesToTheDeathSoundOnce) {
+TEST_F(GameSounds, ThePlayerWalksToFootsteps) {
     Start("synth:0@0");
     EXPECT_EQ(SourceOf("Player").Clip()->Name(), "Footsteps");
-    engine::AudioSource& death = SourceOf("DeathSound");
-    EXPECT_EQ(death.Clip()->Name(), "DeathSound");
-    EXPECT_FALSE(death.IsPlaying());
-    Player& player = *Find("Player")->GetComponent<Player>();
-    player.Die();
-    Frames(1);
-    EXPECT_TRUE(death.IsPlaying());
-    death.Stop();
-    player.Die();
-    EXPECT_FALSE(death.IsPlaying()) << "dying again while dead makes no second sound";
-    player.ExtraLife();
-    player.Die();
-    EXPECT_TRUE(death.IsPlaying()) << "a new death after an extra life";
+    EXPECT_GT(SourceOf("Player").Clip()->Samples().size(), 0u) << "a sound, not a silent placeholder";
 }
 
 }  // namespace
