@@ -367,32 +367,14 @@ SceneRenderSettings ReadRenderSettings(const nlohmann::json& render, const Field
 void ContentLoader::BuildScene(Scene& scene, const nlohmann::json& document, const std::string& fileLabel) {
     if (!document.is_object()) throw ContentError(fileLabel + ": a scene file is a JSON object");
     for (const auto& [key, value] : document.items()) {
-        if (key != "scene" && key != "objects" && key != "render" && key != "base")
+        if (key != "scene" && key != "objects" && key != "render")
             throw ContentError(fileLabel + ": unknown key " + Quote(key));
     }
     if (!document.contains("objects") || !document["objects"].is_array())
         throw ContentError(fileLabel + ": key 'objects' must be a list of objects");
-    // "base": another scene file whose objects come first, so that a sandbox is a scene plus a few objects that
-    // may name the base's ids. One level only.
-    nlohmann::json base = nlohmann::json::object();
-    if (document.contains("base")) {
-        if (!document["base"].is_string()) throw ContentError(fileLabel + ": key 'base' names a scene file");
-        const auto file = _root / "scenes" / (document["base"].get<std::string>() + ".json");
-        const std::string label = Label(file);
-        if (!std::filesystem::is_regular_file(file))
-            throw ContentError(fileLabel + ": key 'base': there is no scene file " + label);
-        base = ParseFile(file, label);
-        if (!base.is_object() || base.contains("base") || !base.contains("objects") || !base["objects"].is_array())
-            throw ContentError(fileLabel + ": key 'base': " + label + " is not a scene file without a base of its own");
-    }
     BuildContext context(*this, scene, fileLabel);
-    const nlohmann::json* render = document.contains("render") ? &document["render"]
-                                   : base.contains("render")   ? &base["render"]
-                                                               : nullptr;
-    scene.SetRenderAtLoad(render ? ReadRenderSettings(*render, context, fileLabel) : SceneRenderSettings{});
-    if (base.contains("objects")) {
-        for (const auto& entry : base["objects"]) context.Build(entry, nullptr, false);
-    }
+    scene.SetRenderAtLoad(document.contains("render") ? ReadRenderSettings(document["render"], context, fileLabel)
+                                                      : SceneRenderSettings{});
     for (const auto& entry : document["objects"]) context.Build(entry, nullptr, false);
     context.Resolve();
 }

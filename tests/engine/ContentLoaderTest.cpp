@@ -134,31 +134,6 @@ TEST_F(ContentLoaderTest, BuildsObjectsPlacementsFieldsAndReferences) {
     EXPECT_FLOAT_EQ(scene.Find("GhostCopy")->GetTransform().Position().z, 9.f);
 }
 
-TEST_F(ContentLoaderTest, ASceneOnABaseBuildsTheBaseFirstAndNamesItsIds) {
-    Write("scenes/level.json", R"({"scene": "Level", "objects": [{"id": "door", "name": "Door"}]})");
-    Write("scenes/test.json", R"({"scene": "Test", "base": "level", "objects": [
-        {"name": "Knob", "components": [{"type": "Spinner", "_target": "door"}]}]})");
-    auto engine = MakeEngine();
-    ASSERT_EQ(LoadError(*engine), "");
-    Scene& scene = *engine->ActiveScene();
-    ASSERT_NE(scene.Find("Door"), nullptr);
-    EXPECT_EQ(scene.Find("Knob")->GetComponent<Spinner>()->Target(), scene.Find("Door"));
-    EXPECT_EQ(scene.Roots().front()->Name(), "Door") << "the base's objects come first";
-
-    const std::pair<std::string, std::string> faults[] = {
-        {R"({"scene": "Test", "base": "nowhere", "objects": []})", "key 'base': there is no scene file"},
-        {R"({"scene": "Test", "base": 3, "objects": []})", "key 'base' names a scene file"},
-        {R"({"scene": "Test", "base": "test", "objects": []})", "is not a scene file without a base of its own"},
-        {R"({"scene": "Test", "base": "level", "objects": [{"id": "door", "name": "Twin"}]})", "door"},
-    };
-    for (const auto& [text, fault] : faults) {
-        SCOPED_TRACE(text);
-        Write("scenes/test.json", text);
-        auto faulty = MakeEngine();
-        EXPECT_NE(LoadError(*faulty).find(fault), std::string::npos) << LoadError(*faulty);
-    }
-}
-
 TEST_F(ContentLoaderTest, DefaultsStayWhereContentIsSilent) {
     Write("scenes/test.json", R"({"scene": "Test", "objects": [{"name": "A", "components": [{"type": "Spinner"}]}]})");
     auto engine = MakeEngine();

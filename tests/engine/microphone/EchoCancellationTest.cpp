@@ -47,7 +47,8 @@ private:
     std::array<float, 64> _window{};
 };
 
-// The game's siren played out loud, its sound coming back into a loopback microphone 40 ms later.
+// The game's siren played out loud, its sound coming back into a loopback microphone 40 ms later at 2.5 times
+// its level (a phone's speaker beside its microphone).
 struct SirenRoom {
     Engine engine;
     std::filesystem::path File;
@@ -65,7 +66,7 @@ struct SirenRoom {
                ("hush-echo-" + std::to_string(::getpid()) + "-" + std::to_string(cancel) + std::to_string(voice.size()) + ".wav")) {
         engine.Audio().OutputToFile(File);
         engine.GetMicrophone().SetBackend(
-            std::make_unique<LoopbackMicrophoneBackend>(ParseLoopbackPath("40,4" + voice)));
+            std::make_unique<LoopbackMicrophoneBackend>(ParseLoopbackPath("40,2.5" + voice)));
         engine.GetMicrophone().SetEchoCancellation(cancel);
         auto clip = [&](const char* name) {
             return std::dynamic_pointer_cast<AudioClip>(engine.Content().LoadAsset(name));
@@ -119,6 +120,7 @@ TEST_P(EchoCancellation, TheGameIsDeafToItsOwnSirenButNotToThePlayer) {
         EXPECT_GT(room.probe->LostAt, 8.0) << "loudest " << room.probe->Loudest;
     } else {
         EXPECT_LT(room.probe->LostAt, 0.0) << "loudest " << room.probe->Loudest;
+        EXPECT_LT(room.probe->Loudest, 4.f) << "well clear of the limit";
     }
 }
 

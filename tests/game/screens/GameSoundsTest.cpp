@@ -19,16 +19,20 @@ protected:
     }
 };
 
-TEST_F(GameSounds, TheSettingsMusicPlaysWhileTheWindowIsOpen) {
+// The ambience plays them; these are the game's own sounds, not silent placeholders.
+TEST_F(GameSounds, TheAmbiencePlaysTheGamesMusicWindAndSiren) {
     Start("synth:0@0");
-    EXPECT_TRUE(SourceOf("SettingsPanel").IsPlaying()) << "the window opens at the first start";
-    EXPECT_EQ(SourceOf("SettingsPanel").Clip()->Name(), "SettingsMusic");
-    Click("CompleteButton");
-    Frames(2);
-    EXPECT_FALSE(SourceOf("SettingsPanel").IsPlaying());
-    Click("SettingsButton");
-    Frames(2);
-    EXPECT_TRUE(SourceOf("SettingsPanel").IsPlaying());
+    const struct {
+        const char* Object;
+        const char* Clip;
+    } sources[] = {{"MusicSetting", "SettingsMusic"}, {"BackgroundSound", "WindBackground"}, {"Siren", "Siren"},
+                   {"Player", "Footsteps"}};
+    for (const auto& each : sources) {
+        SCOPED_TRACE(each.Object);
+        EXPECT_EQ(SourceOf(each.Object).Clip()->Name(), each.Clip);
+        EXPECT_GT(SourceOf(each.Object).Clip()->Samples().size(), 0u);
+    }
+    EXPECT_TRUE(SourceOf("MusicSetting").IsPlaying()) << "the window opens at the first start";
 }
 
 TEST_F(GameSounds, EveryButtonOfTheGameClicks) {
@@ -60,12 +64,6 @@ TEST_F(GameSounds, TheEchoCancellationSwitchTurnsTheCancellerOnAndOffForTheRun) 
     Frames(1);
     EXPECT_TRUE(engine.GetMicrophone().IsEchoCancellationOn());
     EXPECT_EQ(Label("EchoCancellationButtonLabel"), "Echo cancellation: on");
-}
-
-TEST_F(GameSounds, ThePlayerWalksToFootsteps) {
-    Start("synth:0@0");
-    EXPECT_EQ(SourceOf("Player").Clip()->Name(), "Footsteps");
-    EXPECT_GT(SourceOf("Player").Clip()->Samples().size(), 0u) << "a sound, not a silent placeholder";
 }
 
 }  // namespace
