@@ -123,8 +123,8 @@ void CaptureAndCancel(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) room.Step();
     const auto began = Clock::now();
     for (auto _ : state) room.Step();
-    const double perStep = std::chrono::duration<double>(Clock::now() - began).count() /
-                           static_cast<double>(state.iterations());
+    const double perStep =
+        std::chrono::duration<double>(Clock::now() - began).count() / static_cast<double>(state.iterations());
     state.counters["core_percent"] = perStep / 0.02 * 100.0;
 }
 BENCHMARK(CaptureAndCancel)->Unit(benchmark::kMicrosecond);

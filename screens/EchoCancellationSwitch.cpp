@@ -15,7 +15,8 @@ void EchoCancellationSwitch::Register(engine::ComponentType& type) {
 
 void EchoCancellationSwitch::Initialize(engine::Microphone& microphone) {
     _microphone = &microphone;
-    if (engine::Button* button = _button.Get()) _clicked = button->OnClick.Subscribe(this, &EchoCancellationSwitch::Toggle);
+    if (engine::Button* button = _button.Get())
+        _clicked = button->OnClick.Subscribe(this, &EchoCancellationSwitch::Toggle);
 }
 
 // The headphones popup may set the canceller in its own start: the label is read after every start of the scene.

@@ -3,10 +3,9 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/microphone/Microphone.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-
-#include "engine/microphone/Microphone.h"
 
 namespace hush::engine {
 class ComponentType;

@@ -67,7 +67,6 @@ private:
 };
 
 // The whole sound at once through a SoundFileWriter.
-void WriteSoundFile(const std::filesystem::path& path, std::span<const float> interleaved, int channels,
-                    int frequency);
+void WriteSoundFile(const std::filesystem::path& path, std::span<const float> interleaved, int channels, int frequency);
 
 }  // namespace hush::engine

@@ -120,9 +120,9 @@ public:
             const float spoken = voiceAt < _voiceSamples.size() ? _voiceSamples[voiceAt] : 0.f;
             _chunk.push_back(std::clamp(gain * echo + spoken, -1.f, 1.f));
         }
-        _voiceSamples.erase(_voiceSamples.begin(),
-                            _voiceSamples.begin() +
-                                static_cast<std::ptrdiff_t>(std::min<std::size_t>(_voiceSamples.size(), count)));
+        _voiceSamples.erase(
+            _voiceSamples.begin(),
+            _voiceSamples.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(_voiceSamples.size(), count)));
         writer.Write(_chunk);
         _next += count;
         _owed -= count;

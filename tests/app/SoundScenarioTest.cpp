@@ -19,8 +19,7 @@ protected:
     // 40 s of a game. The canceller is on (the headphones popup's default) unless `cancelOff`; `voice` is what
     // the player says on top (a loopback voice script).
     int PlayIntoTheNight(bool cancelOff, const std::string& voice = {}) {
-        const std::string arguments =
-            "--seconds 40 --audio-out " + Mix().string() + " --mic loopback:40,2" + voice;
+        const std::string arguments = "--seconds 40 --audio-out " + Mix().string() + " --mic loopback:40,2" + voice;
         std::string script = "[";
         if (cancelOff) script += R"({"at": 0.1, "click": "EchoCancellationButton"},)";
         script += R"({"at": 0.3, "click": "CompleteButton"}, {"at": 0.5, "stick": [0, 1]}])";

@@ -13,8 +13,8 @@ namespace hush::engine::testing {
 // a parameterised test's '/' becomes '-').
 inline std::filesystem::path FreshTestFolder(std::string_view prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(prefix) + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-                       info->name();
+    std::string name =
+        std::string(prefix) + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
     for (char& c : name) c = c == '/' ? '-' : c;
     const auto folder = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::remove_all(folder);

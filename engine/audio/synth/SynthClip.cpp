@@ -59,11 +59,11 @@ float ReadNumber(const nlohmann::json& voice, const char* key, const FieldContex
 
 SynthVoice FieldTraits<SynthVoice>::FromJson(const nlohmann::json& value, const FieldContext& context) {
     using nested_json::ExpectObject;
-    ExpectObject(value, {"Wave",        "Gain",         "Start",       "Duration",     "Pitch",    "PitchEnd",
-                         "Attack",      "Decay",        "Sustain",     "Release",      "Filter",   "Cutoff",
-                         "CutoffEnd",   "Resonance",    "VibratoRate", "VibratoDepth", "TremoloRate",
-                         "TremoloDepth", "FmRatio",     "FmIndex",     "Drive",        "Pan",      "Every",
-                         "Count",       "Jitter",       "Notes"});
+    ExpectObject(value,
+                 {"Wave",        "Gain",         "Start",       "Duration",     "Pitch",   "PitchEnd",  "Attack",
+                  "Decay",       "Sustain",      "Release",     "Filter",       "Cutoff",  "CutoffEnd", "Resonance",
+                  "VibratoRate", "VibratoDepth", "TremoloRate", "TremoloDepth", "FmRatio", "FmIndex",   "Drive",
+                  "Pan",         "Every",        "Count",       "Jitter",       "Notes"});
     SynthVoice voice;
     voice.Wave = ReadName(value, "Wave", Waves, voice.Wave);
     voice.Gain = ReadNumber(value, "Gain", context, 0.f, 4.f, voice.Gain);
@@ -110,16 +110,32 @@ SynthVoice FieldTraits<SynthVoice>::FromJson(const nlohmann::json& value, const 
 nlohmann::json FieldTraits<SynthVoice>::ToJson(const SynthVoice& voice) {
     nlohmann::json notes = nlohmann::json::array();
     for (const SynthNote& note : voice.Notes) notes.push_back({note.At, note.Semitones, note.Length});
-    return {{"Wave", NameOf(voice.Wave, Waves)}, {"Gain", voice.Gain},     {"Start", voice.Start},
-            {"Duration", voice.Duration},        {"Pitch", voice.Pitch},   {"PitchEnd", voice.PitchEnd},
-            {"Attack", voice.Attack},            {"Decay", voice.Decay},   {"Sustain", voice.Sustain},
-            {"Release", voice.Release},          {"Filter", NameOf(voice.Filter, Filters)},
-            {"Cutoff", voice.Cutoff},            {"CutoffEnd", voice.CutoffEnd},
-            {"Resonance", voice.Resonance},      {"VibratoRate", voice.VibratoRate},
-            {"VibratoDepth", voice.VibratoDepth}, {"TremoloRate", voice.TremoloRate},
-            {"TremoloDepth", voice.TremoloDepth}, {"FmRatio", voice.FmRatio}, {"FmIndex", voice.FmIndex},
-            {"Drive", voice.Drive},              {"Pan", voice.Pan},       {"Every", voice.Every},
-            {"Count", voice.Count},              {"Jitter", voice.Jitter}, {"Notes", notes}};
+    return {{"Wave", NameOf(voice.Wave, Waves)},
+            {"Gain", voice.Gain},
+            {"Start", voice.Start},
+            {"Duration", voice.Duration},
+            {"Pitch", voice.Pitch},
+            {"PitchEnd", voice.PitchEnd},
+            {"Attack", voice.Attack},
+            {"Decay", voice.Decay},
+            {"Sustain", voice.Sustain},
+            {"Release", voice.Release},
+            {"Filter", NameOf(voice.Filter, Filters)},
+            {"Cutoff", voice.Cutoff},
+            {"CutoffEnd", voice.CutoffEnd},
+            {"Resonance", voice.Resonance},
+            {"VibratoRate", voice.VibratoRate},
+            {"VibratoDepth", voice.VibratoDepth},
+            {"TremoloRate", voice.TremoloRate},
+            {"TremoloDepth", voice.TremoloDepth},
+            {"FmRatio", voice.FmRatio},
+            {"FmIndex", voice.FmIndex},
+            {"Drive", voice.Drive},
+            {"Pan", voice.Pan},
+            {"Every", voice.Every},
+            {"Count", voice.Count},
+            {"Jitter", voice.Jitter},
+            {"Notes", notes}};
 }
 
 void SynthClip::Register(AssetType& type) {

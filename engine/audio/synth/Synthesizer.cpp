@@ -145,8 +145,8 @@ void RenderPlay(const SynthVoice& voice, const Play& play, double frequency, Noi
             }
             step = pitch / frequency;
             if (voice.Filter != SynthFilter::None) {
-                filter.Set(voice.Filter, voice.Cutoff * std::pow(cutoffEnd / voice.Cutoff, progress),
-                           voice.Resonance, frequency);
+                filter.Set(voice.Filter, voice.Cutoff * std::pow(cutoffEnd / voice.Cutoff, progress), voice.Resonance,
+                           frequency);
             }
             tremolo = voice.TremoloDepth > 0.f
                           ? 1.0 - voice.TremoloDepth * (0.5 + 0.5 * std::sin(TwoPi * voice.TremoloRate * t))
@@ -200,7 +200,8 @@ public:
         constexpr std::array<int, 8> combs = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
         constexpr std::array<int, 4> allpasses = {556, 441, 341, 225};
         for (const int length : combs) _combs.push_back({std::vector<float>(Scaled(length + spread, scale)), 0, 0.f});
-        for (const int length : allpasses) _allpasses.push_back({std::vector<float>(Scaled(length + spread, scale)), 0});
+        for (const int length : allpasses)
+            _allpasses.push_back({std::vector<float>(Scaled(length + spread, scale)), 0});
         _feedback = static_cast<float>(0.7 + 0.28 * std::clamp(size, 0.0, 1.0));
         _damp = static_cast<float>(0.4 * std::clamp(damping, 0.0, 1.0));
     }
@@ -247,7 +248,8 @@ std::vector<Play> PlaysOf(const SynthVoice& voice, double clipLength, Noise& ran
     const int repeats = std::max(voice.Count, 1);
     for (int r = 0; r < repeats; ++r) {
         const double jitter = voice.Jitter;
-        const double start = voice.Start + r * voice.Every + (r > 0 ? jitter * voice.Every * 0.5 * random.White() : 0.0);
+        const double start =
+            voice.Start + r * voice.Every + (r > 0 ? jitter * voice.Every * 0.5 * random.White() : 0.0);
         const double pitch = voice.Pitch * (1.0 + jitter * 0.1 * random.White());
         const double gain = voice.Gain * (1.0 - jitter * 0.3 * (0.5 + 0.5 * random.White()));
         if (voice.Notes.empty()) {

@@ -285,7 +285,8 @@ TEST_F(DeviceFixture, ADeviceThatGoesAwayIsToldAndTheDefaultOneIsPickedUpAgain) 
     RealFrames(30);
     device.Lost = true;
     RealFrames(1);
-    EXPECT_TRUE(log.Contains("Sound output: the output device went away; the game goes on silent until one comes back"));
+    EXPECT_TRUE(
+        log.Contains("Sound output: the output device went away; the game goes on silent until one comes back"));
     EXPECT_FALSE(engine.Audio().IsRendering());
     RealFrames(60 * 2 + 2);
     EXPECT_EQ(device.Opens, 2) << "reopened after 2 s";

@@ -40,8 +40,8 @@ inline double Rms(const DecodedSound& sound, double from, double to, int channel
     const auto end = std::min(static_cast<std::size_t>(to * sound.Frequency), sound.Frames());
     double sum = 0.0;
     for (std::size_t frame = begin; frame < end; ++frame) {
-        const double sample = sound.Samples[frame * static_cast<std::size_t>(sound.Channels) +
-                                            static_cast<std::size_t>(channel)];
+        const double sample =
+            sound.Samples[frame * static_cast<std::size_t>(sound.Channels) + static_cast<std::size_t>(channel)];
         sum += sample * sample;
     }
     return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;

@@ -49,7 +49,9 @@ TEST_P(SoundFileWidths, EveryPcmWidthAndFloatReadsAsTheSameSound) {
     const std::vector<double> values = {0.0, 0.5, -0.5, 0.25, -0.99, 0.75};
     const auto path = testing::AudioTestFolder() / "width.wav";
     testing::WriteBytes(path, testing::WavBytes({.FormatTag = static_cast<std::uint16_t>(width.Floating ? 3 : 1),
-                                                 .Channels = 2, .Frequency = 22050, .Bits = width.Bits},
+                                                 .Channels = 2,
+                                                 .Frequency = 22050,
+                                                 .Bits = width.Bits},
                                                 PcmData(values, width.Bits, width.Floating)));
     const DecodedSound sound = ReadSoundFile(path);
     EXPECT_EQ(sound.Channels, 2);

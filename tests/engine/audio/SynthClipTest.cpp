@@ -62,9 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Content, TheGamesSounds,
                                            Named{"SettingsMusic", true}, Named{"Siren", true},
                                            Named{"CreatureRun", true}, Named{"CreatureScream", false},
                                            Named{"ZombieGroan", false}, Named{"ScreamSting", false},
-                                           Named{"DeathSound", false}, Named{"UiClick", false},
-                                           Named{"AdTick", false}, Named{"AdJingle", false},
-                                           Named{"ActionClick", false}),
+                                           Named{"DeathSound", false}, Named{"UiClick", false}, Named{"AdTick", false},
+                                           Named{"AdJingle", false}, Named{"ActionClick", false}),
                          [](const ::testing::TestParamInfo<Named>& info) { return std::string(info.param.Name); });
 
 // One second of the voices at 44.1 kHz, mono, at the level they mix to.

@@ -63,7 +63,8 @@ struct SirenRoom {
               return options;
           }()),
           File(std::filesystem::path(::testing::TempDir()) /
-               ("hush-echo-" + std::to_string(::getpid()) + "-" + std::to_string(cancel) + std::to_string(voice.size()) + ".wav")) {
+               ("hush-echo-" + std::to_string(::getpid()) + "-" + std::to_string(cancel) +
+                std::to_string(voice.size()) + ".wav")) {
         engine.Audio().OutputToFile(File);
         engine.GetMicrophone().SetBackend(
             std::make_unique<LoopbackMicrophoneBackend>(ParseLoopbackPath("40,2.5" + voice)));
@@ -124,12 +125,11 @@ TEST_P(EchoCancellation, TheGameIsDeafToItsOwnSirenButNotToThePlayer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Siren, EchoCancellation,
-    ::testing::Values(Scenario{"CancellationOffHearsTheSiren", false, "", true},
-                      Scenario{"CancellationOnDoesNot", true, "", false},
-                      Scenario{"ACryOnTheSirenStillLoses", true, "+0@0,0.6@12,0@12.5", true}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Siren, EchoCancellation,
+                         ::testing::Values(Scenario{"CancellationOffHearsTheSiren", false, "", true},
+                                           Scenario{"CancellationOnDoesNot", true, "", false},
+                                           Scenario{"ACryOnTheSirenStillLoses", true, "+0@0,0.6@12,0@12.5", true}),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.Name); });
 
 // While the game is silent, a voice goes through the canceller as it was spoken, however loud: speexdsp mutes a
 // frame it finds near full scale, which would make a cry inaudible.
@@ -137,16 +137,15 @@ TEST(EchoCancellation, AVoiceIsHeardAsLoudAsItIsWhileTheGameIsSilent) {
     for (const float amplitude : {0.3f, 0.8f, 1.f}) {
         SCOPED_TRACE(amplitude);
         Engine engine;
-        const auto file = std::filesystem::path(::testing::TempDir()) /
-                          ("hush-echo-voice-" + std::to_string(::getpid()) + ".wav");
+        const auto file =
+            std::filesystem::path(::testing::TempDir()) / ("hush-echo-voice-" + std::to_string(::getpid()) + ".wav");
         engine.Audio().OutputToFile(file);
         engine.GetMicrophone().SetBackend(std::make_unique<LoopbackMicrophoneBackend>(
             ParseLoopbackPath("40,1+" + std::to_string(amplitude) + "@0.5")));
         engine.GetMicrophone().SetEchoCancellation(true);
         LoudnessProbe* probe = nullptr;
-        testing::LoadCodeScene(engine, "Quiet", [&](Scene& scene) {
-            probe = &scene.CreateObject("Probe").AddComponent<LoudnessProbe>();
-        });
+        testing::LoadCodeScene(
+            engine, "Quiet", [&](Scene& scene) { probe = &scene.CreateObject("Probe").AddComponent<LoudnessProbe>(); });
         probe->Clip = engine.GetMicrophone().Start("", true, 5, 44100);
         probe->MeasureFrom = 1.0;
         for (int i = 0; i < 180; ++i) engine.Frame(1.f / 60.f);

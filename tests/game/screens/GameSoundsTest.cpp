@@ -25,7 +25,9 @@ TEST_F(GameSounds, TheAmbiencePlaysTheGamesMusicWindAndSiren) {
     const struct {
         const char* Object;
         const char* Clip;
-    } sources[] = {{"MusicSetting", "SettingsMusic"}, {"BackgroundSound", "WindBackground"}, {"Siren", "Siren"},
+    } sources[] = {{"MusicSetting", "SettingsMusic"},
+                   {"BackgroundSound", "WindBackground"},
+                   {"Siren", "Siren"},
                    {"Player", "Footsteps"}};
     for (const auto& each : sources) {
         SCOPED_TRACE(each.Object);
@@ -37,8 +39,8 @@ TEST_F(GameSounds, TheAmbiencePlaysTheGamesMusicWindAndSiren) {
 
 TEST_F(GameSounds, EveryButtonOfTheGameClicks) {
     Start("synth:0@0");
-    for (const char* button : {"HeadphonesPopupOkButton", "EchoCancellationButton", "CompleteButton", "DuckButton",
-                               "SettingsButton"}) {
+    for (const char* button :
+         {"HeadphonesPopupOkButton", "EchoCancellationButton", "CompleteButton", "DuckButton", "SettingsButton"}) {
         SCOPED_TRACE(button);
         SourceOf("UiSounds").Stop();
         Click(button);
