@@ -5,10 +5,9 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
-#include "engine/ui/Button.h"
-
 #include "engine/audio/AudioSystem.h"
 #include "engine/microphone/Microphone.h"
+#include "engine/ui/Button.h"
 
 namespace hush::engine {
 class ComponentType;

@@ -230,8 +230,9 @@ void SdlCaptureLatency(benchmark::State& state) {
     state.counters["audio_past_onset_median_ms"] = Percentile(audioPast, 0.5);
     state.counters["late_watches"] = lateWatches;
     std::sort(latencies.begin(), latencies.end());
-    std::printf("SdlCaptureLatency buffer %d (%.1f ms), frames of %.2f ms, cancellation %s: onset to deciding step, ms:",
-                buffer, bufferMs, static_cast<double>(frame.count()) / 1000.0, cancel ? "on" : "off");
+    std::printf(
+        "SdlCaptureLatency buffer %d (%.1f ms), frames of %.2f ms, cancellation %s: onset to deciding step, ms:",
+        buffer, bufferMs, static_cast<double>(frame.count()) / 1000.0, cancel ? "on" : "off");
     for (const double latency : latencies) std::printf(" %.1f", latency);
     std::printf("\n  median %.1f, p90 %.1f, max %.1f; one step plus one buffer = %.1f ms\n", Percentile(latencies, 0.5),
                 Percentile(latencies, 0.9), Percentile(latencies, 1.0), stepMs + bufferMs);

@@ -63,10 +63,9 @@ Engine::Engine(EngineOptions options)
     _input->ForwardPointersTo(_eventSystem.get());
     _physics = std::make_unique<PhysicsWorld>(*this);
     _navigation = std::make_unique<Navigation>(*this);
-    _mixToMicrophone = _audio->MixRendered.Subscribe(
-        [this](std::span<const float> mono, int latencyFrames) {
-            _microphone->PushOutputMix(mono, AudioSystem::Frequency, latencyFrames);
-        });
+    _mixToMicrophone = _audio->MixRendered.Subscribe([this](std::span<const float> mono, int latencyFrames) {
+        _microphone->PushOutputMix(mono, AudioSystem::Frequency, latencyFrames);
+    });
     RegisterEngineComponents(*_components);
     _scenes = std::make_unique<SceneManager>(*this);
     _content = std::make_unique<ContentLoader>(*this, options.ContentRoot);

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "engine/ComponentRegistry.h"
-#include "engine/Transform.h"
 #include "engine/NestedJson.h"
+#include "engine/Transform.h"
 
 namespace hush::engine {
 

@@ -74,16 +74,24 @@ struct AudioSystem::Mix {
     }
 
     std::vector<ALCint> Attributes(bool hrtf) const {
-        return {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                ALC_FREQUENCY,            Frequency,       ALC_HRTF_SOFT,        hrtf ? ALC_TRUE : ALC_FALSE,
-                ALC_OUTPUT_LIMITER_SOFT,  ALC_TRUE,        0};
+        return {ALC_FORMAT_CHANNELS_SOFT,
+                ALC_STEREO_SOFT,
+                ALC_FORMAT_TYPE_SOFT,
+                ALC_FLOAT_SOFT,
+                ALC_FREQUENCY,
+                Frequency,
+                ALC_HRTF_SOFT,
+                hrtf ? ALC_TRUE : ALC_FALSE,
+                ALC_OUTPUT_LIMITER_SOFT,
+                ALC_TRUE,
+                0};
     }
 
     // Empty on success, else what failed.
     std::string Start(bool hrtf) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return "OpenAL has no loopback device";
-        OpenLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        OpenLoopback =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         IsFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
             alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
         RenderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -159,9 +167,7 @@ AudioSystem::AudioSystem(DebugLog& log, const AudioMixer& mixer)
       _stereo(static_cast<std::size_t>(BlockFrames) * 2),
       _mono(static_cast<std::size_t>(BlockFrames)) {}
 
-AudioSystem::~AudioSystem() {
-    OutputToNothing();
-}
+AudioSystem::~AudioSystem() { OutputToNothing(); }
 
 bool AudioSystem::IsRendering() const { return _mix && (_file || (_device && _device->IsOpen())); }
 

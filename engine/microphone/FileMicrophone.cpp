@@ -52,8 +52,7 @@ FileMicrophoneBackend::FileMicrophoneBackend(std::vector<float> mono, int freque
 std::unique_ptr<ICaptureStream> FileMicrophoneBackend::Open(std::string_view device, int frequency) {
     if (device != DeviceName) throw MicrophoneError("there is no recording device '" + std::string(device) + "'");
     if (!_resampled || _resampledFrequency != frequency) {
-        _resampled =
-            std::make_shared<const std::vector<float>>(Resample(_mono, 1, _frequency, frequency));
+        _resampled = std::make_shared<const std::vector<float>>(Resample(_mono, 1, _frequency, frequency));
         _resampledFrequency = frequency;
     }
     return std::make_unique<FileCaptureStream>(_resampled, frequency);

@@ -110,7 +110,7 @@ void Microphone::Advance(float seconds) {
         }
         if (!going) {
             _log.LogWarning("Microphone: the recording device '" + recording.Device +
-                                     "' stopped (was it unplugged?); its recording has ended");
+                            "' stopped (was it unplugged?); its recording has ended");
             recording.Stream.reset();
             ended = true;
         } else if (recording.Clip->IsFull()) {

@@ -38,9 +38,14 @@ TEST(MicrophoneBackends, BadValuesAreRefusedWithAMessageThatSaysWhatIsAccepted) 
     const std::string expected =
         " (expected AMP@T,AMP@T,... with 0 <= AMP <= 1 and times T >= 0 in seconds, not decreasing)";
     const BadChoice cases[] = {
-        {"", "unknown microphone '' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or loopback:DELAY_MS,GAIN)"},
-        {"DEFAULT", "unknown microphone 'DEFAULT' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or loopback:DELAY_MS,GAIN)"},
-        {"mic:0.5", "unknown microphone 'mic:0.5' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or loopback:DELAY_MS,GAIN)"},
+        {"",
+         "unknown microphone '' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or loopback:DELAY_MS,GAIN)"},
+        {"DEFAULT",
+         "unknown microphone 'DEFAULT' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or "
+         "loopback:DELAY_MS,GAIN)"},
+        {"mic:0.5",
+         "unknown microphone 'mic:0.5' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or "
+         "loopback:DELAY_MS,GAIN)"},
         {"file:", "microphone 'file:': no path after 'file:'"},
         {"synth:", "microphone 'synth:': no segment given" + expected},
         {"synth:0.5", "microphone 'synth:0.5': segment '0.5' is not AMP@T" + expected},

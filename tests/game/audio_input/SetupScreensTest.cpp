@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioSystem.h"
-
 #include "engine/Preferences.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "tests/support/GameContent.h"
