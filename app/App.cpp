@@ -17,6 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
@@ -127,6 +130,17 @@ int RunApp(const AppOptions& options) {
     engine.Log().AddSink(console);
     if (logFile) engine.Log().AddSink(logFileSink);
     if (events) engine.Log().AddSink(*events);
+    // The sound output is chosen before content loads, so that sounds are made at load when they will be heard.
+    if (!options.AudioOut.empty()) {
+        try {
+            engine.Audio().OutputToFile(options.AudioOut);
+        } catch (const engine::SoundFileError& error) {
+            std::cerr << "hush: --audio-out " << options.AudioOut.string() << ": " << error.what() << '\n';
+            return ExitSetupError;
+        }
+    } else if (!options.Headless) {
+        engine.Audio().OutputToDevice(engine::MakeSdlOutputDevice());
+    }
 
     if (!options.Headless) {
         std::cerr << "hush: there is no window yet; running without one, in real time\n";
@@ -178,8 +192,9 @@ int RunApp(const AppOptions& options) {
         return engine.GetTime().UnscaledTimeSinceStart() + options.FrameDeltaTime / 2.0 < seconds;
     };
     // Without --headless the frames keep pace with the clock, as a window's would: real devices (the microphone)
-    // deliver in real time. A headless run goes as fast as it can.
-    const auto started = std::chrono::steady_clock::now();
+    // deliver in real time. A frame that ran long (a scene load making its sounds) is not raced after: the pace
+    // starts again from it, as a display's would. A headless run goes as fast as it can.
+    auto started = std::chrono::steady_clock::now();
     std::int64_t frames = 0;
     while (timeLeft()) {
         if (runner) {
@@ -187,7 +202,13 @@ int RunApp(const AppOptions& options) {
             if (runner->Error()) return ExitScriptError;
         }
         if (!options.Headless) {
-            std::this_thread::sleep_until(started + std::chrono::duration<double>(frames * double(options.FrameDeltaTime)));
+            const auto frameTime = std::chrono::duration<double>(double(options.FrameDeltaTime));
+            const auto due = started + frames * frameTime;
+            const auto now = std::chrono::steady_clock::now();
+            if (now > due + frameTime) {
+                started = now - frames * std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            }
+            std::this_thread::sleep_until(started + frames * frameTime);
         }
         ++frames;
         engine.Frame(options.FrameDeltaTime);

@@ -50,7 +50,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"granted", "denied", "prompt"}))
         ->default_str("");
     cli.add_option("--mic", options.Microphone,
-                   "The microphone: default (the real one), file:PATH (a WAV file), synth:AMP@T,... or none")
+                   "The microphone: default (the real one), file:PATH (a sound file), synth:AMP@T,..., "
+                   "loopback:DELAY_MS,GAIN[+AMP@T,...] or none")
+        ->default_str("");
+    cli.add_option("--audio-out", options.AudioOut,
+                   "Write the game's sound, rendered in game time, to this file (.wav, .flac or .ogg) instead of "
+                   "a sound card")
         ->default_str("");
     cli.add_option("--ad-seconds", options.AdSeconds, "How long a house ad lasts, in real seconds")
         ->check(CLI::Range(0.1, 600.0));

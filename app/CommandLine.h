@@ -30,6 +30,9 @@ struct AppOptions {
     std::string Permission;
     // Empty: the run's default microphone (the real one in a window, none headless).
     std::string Microphone;
+    // Where the rendered sound goes instead of the sound card; empty: the sound card in a run without
+    // --headless, nothing headless.
+    std::filesystem::path AudioOut;
 };
 
 struct ParseResult {

@@ -54,6 +54,7 @@ void MicrophoneLoudnessInfo::MicrophoneToAudioClip() {
     try {
         if (_microphone.IsRecording(device)) _microphone.End(device);
         _microphoneClip = _microphone.Start(device, true, ClipSeconds, SampleRate);
+        _device = device;
         if (!_microphoneClip) _log.LogWarning("Failed to start microphone!");
         if (CanUseMicrophone()) _session.IsMicrophoneActive = true;
     } catch (const std::exception& error) {
@@ -66,10 +67,8 @@ void MicrophoneLoudnessInfo::MicrophoneToAudioClip() {
 
 float MicrophoneLoudnessInfo::GetLoudnessFromMicrophone() {
     if (!_microphoneClip) return 0.f;
-    const auto& devices = _microphone.Devices();
-    // The device list emptied under a held clip (the device went away): nothing to read.
-    if (devices.empty()) return 0.f;
-    return GetLoudnessFromAudioClip(_microphone.GetPosition(devices.front()), *_microphoneClip);
+    // The device this capture opened; once it has gone its position reads 0, and so does the loudness.
+    return GetLoudnessFromAudioClip(_microphone.GetPosition(_device), *_microphoneClip);
 }
 
 float MicrophoneLoudnessInfo::GetLoudnessFromAudioClip(int clipPos, const engine::CaptureClip& clip) {
@@ -83,8 +82,7 @@ float MicrophoneLoudnessInfo::GetLoudnessFromAudioClip(int clipPos, const engine
 
 void MicrophoneLoudnessInfo::OnDestroy() {
     if (!_microphoneClip) return;
-    const auto& devices = _microphone.Devices();
-    if (!devices.empty()) _microphone.End(devices.front());
+    _microphone.End(_device);
     _microphoneClip.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "audio_input/SessionFlags.h"
 #include "engine/Container.h"
@@ -52,6 +53,8 @@ private:
     engine::DebugLog& _log;
     const int _sampleWindow = SampleWindow;
     std::shared_ptr<engine::CaptureClip> _microphoneClip;
+    // The device the capture was started on: the first listed at that moment.
+    std::string _device;
     // Reused by every reading: a step's reading makes no allocation.
     std::array<float, SampleWindow> _window{};
 };

@@ -11,9 +11,12 @@ struct MicrophoneSessionFlags {
     bool IsMicrophoneActive = false;
 };
 
-// The headphones advice was closed once in this run of the app. One app-wide instance.
+// The headphones advice was closed once in this run of the app, and what the player answered. One app-wide
+// instance.
 struct HeadphonesSessionFlag {
     bool WasShownInThisSession = false;
+    // "I use headphones": 3D sound for headphones, and no echo to cancel.
+    bool UsesHeadphones = false;
 };
 
 }  // namespace hush

@@ -5,6 +5,8 @@
 //  - SdlCaptureLatency: the real SDL capture path with SDL's disk audio driver fed a file that is silent, then
 //    loud. From the first loud sample to the physics step in which the 64-sample window first exceeds the
 //    threshold, in milliseconds, over several runs; to compare with one physics step plus one device buffer.
+//    The third argument 1 runs it with echo cancellation on and the game's sound rendered for SDL's output
+//    device (the disk driver too), as a run with a window does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,6 +29,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/SdlMicrophone.h"
 #include "engine/microphone/SynthMicrophone.h"
@@ -117,10 +121,11 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
-// Arguments: device buffer in samples, frame time in microseconds.
+// Arguments: device buffer in samples, frame time in microseconds, echo cancellation.
 void SdlCaptureLatency(benchmark::State& state) {
     const int buffer = static_cast<int>(state.range(0));
     const auto frame = std::chrono::microseconds(state.range(1));
+    const bool cancel = state.range(2) != 0;
     constexpr int runs = 20;
     const auto folder = std::filesystem::temp_directory_path() / ("hush-bench-mic-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -142,6 +147,10 @@ void SdlCaptureLatency(benchmark::State& state) {
     }
     Microphone& microphone = engine.GetMicrophone();
     microphone.SetBackend(std::move(owned));
+    if (cancel) {
+        engine.Audio().OutputToDevice(MakeSdlOutputDevice(), buffer);
+        microphone.SetEchoCancellation(true);
+    }
 
     std::mt19937 random(7);
     std::vector<double> latencies;  // first loud sample, in the device's time, to the deciding step
@@ -221,16 +230,18 @@ void SdlCaptureLatency(benchmark::State& state) {
     state.counters["audio_past_onset_median_ms"] = Percentile(audioPast, 0.5);
     state.counters["late_watches"] = lateWatches;
     std::sort(latencies.begin(), latencies.end());
-    std::printf("SdlCaptureLatency buffer %d (%.1f ms), frames of %.2f ms: onset to deciding step, ms:", buffer,
-                bufferMs, static_cast<double>(frame.count()) / 1000.0);
+    std::printf(
+        "SdlCaptureLatency buffer %d (%.1f ms), frames of %.2f ms, cancellation %s: onset to deciding step, ms:",
+        buffer, bufferMs, static_cast<double>(frame.count()) / 1000.0, cancel ? "on" : "off");
     for (const double latency : latencies) std::printf(" %.1f", latency);
     std::printf("\n  median %.1f, p90 %.1f, max %.1f; one step plus one buffer = %.1f ms\n", Percentile(latencies, 0.5),
                 Percentile(latencies, 0.9), Percentile(latencies, 1.0), stepMs + bufferMs);
 }
 BENCHMARK(SdlCaptureLatency)
-    ->Args({256, 20000})
-    ->Args({256, 16667})
-    ->Args({512, 20000})
+    ->Args({256, 20000, 0})
+    ->Args({256, 16667, 0})
+    ->Args({512, 20000, 0})
+    ->Args({256, 16667, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

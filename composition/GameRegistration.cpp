@@ -39,6 +39,7 @@
 #include "outcome/WinScreen.h"
 #include "screens/Setting.h"
 #include "screens/Settings.h"
+#include "screens/EchoCancellationSwitch.h"
 #include "screens/SettingWindow.h"
 #include "services/Banner.h"
 
@@ -89,6 +90,7 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<NotAvailableRewardHandler>("NotAvailableRewardHandler");
     registry.Register<IncreaseSpeedBonus>("IncreaseSpeedBonus");
     registry.Register<InterstitialEveryTime>("InterstitialEveryTime");
+    registry.Register<EchoCancellationSwitch>("EchoCancellationSwitch");
     registry.Register<LevelInstaller>("LevelInstaller");
     RegisterLevelComponents(registry);
 

@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace hush::engine {
 
@@ -427,6 +429,11 @@ std::shared_ptr<DataAsset> ContentLoader::LoadAsset(std::string_view name) {
         Scene scratch(_engine, "(asset check)", nullptr);
         BuildContext context(*this, scratch, label);
         WriteFields({asset.get(), type, &document, "asset " + Quote(name)}, context, label);
+        try {
+            asset->Loaded({_root, _engine.Log(), _engine.Audio().IsRendering()});
+        } catch (const std::exception& error) {
+            throw ContentError(label + ": asset " + Quote(name) + ": " + error.what());
+        }
     } catch (...) {
         _loading.pop_back();
         throw;

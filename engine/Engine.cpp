@@ -51,7 +51,9 @@ Engine::Engine(EngineOptions options)
       _components(std::make_unique<ComponentRegistry>()),
       _input(std::make_unique<Input>()),
       _animation(std::make_unique<AnimationSystem>()),
-      _audio(std::make_unique<AudioSystem>()),
+      _mixer(std::make_unique<AudioMixer>()),
+      _microphone(std::make_unique<Microphone>(*_log)),
+      _audio(std::make_unique<AudioSystem>(*_log, *_mixer)),
       _gui(std::make_unique<Gui>()),
       _appContainer(std::make_unique<Container>()) {
     _preferencesBackend = MakePreferencesBackend(options, *_log);
@@ -61,8 +63,9 @@ Engine::Engine(EngineOptions options)
     _input->ForwardPointersTo(_eventSystem.get());
     _physics = std::make_unique<PhysicsWorld>(*this);
     _navigation = std::make_unique<Navigation>(*this);
-    _microphone = std::make_unique<Microphone>(*this);
-    _mixer = std::make_unique<AudioMixer>();
+    _mixToMicrophone = _audio->MixRendered.Subscribe([this](std::span<const float> mono, int latencyFrames) {
+        _microphone->PushOutputMix(mono, AudioSystem::Frequency, latencyFrames);
+    });
     RegisterEngineComponents(*_components);
     _scenes = std::make_unique<SceneManager>(*this);
     _content = std::make_unique<ContentLoader>(*this, options.ContentRoot);
@@ -90,6 +93,7 @@ void Engine::BindEngineServices() {
     app.Bind<TweenManager>().FromInstance(*_tweens);
     app.Bind<Microphone>().FromInstance(*_microphone);
     app.Bind<AudioMixer>().FromInstance(*_mixer);
+    app.Bind<AudioSystem>().FromInstance(*_audio);
 }
 
 void Engine::AddAppInstaller(std::unique_ptr<IInstaller> installer) {
@@ -139,6 +143,7 @@ void Engine::Frame(float rawDeltaTime) {
     _input->BeginFrame(raw);
     _eventSystem->ProcessPointers();
 
+    _microphone->SetOutputLive(_audio->IsRendering());
     Scene* scene = ActiveScene();
     if (scene) scene->RunPendingStarts();
     // The clamp keeps the backlog under one step more than the cap allows; the count guards rounding.
@@ -159,7 +164,7 @@ void Engine::Frame(float rawDeltaTime) {
     _sequences->ResumeAfterFrame(time._deltaTime, raw);
     _tweens->Update(time._deltaTime, raw);
     _animation->Update(time._deltaTime);
-    _audio->Update(time._deltaTime);
+    _audio->Update(time._deltaTime, raw);
     if (scene) {
         scene->RunPendingStarts();
         scene->DispatchLateUpdate();

@@ -128,10 +128,12 @@ private:
     std::unique_ptr<Navigation> _navigation;
     std::unique_ptr<Input> _input;
     std::unique_ptr<AnimationSystem> _animation;
-    std::unique_ptr<AudioSystem> _audio;
-    std::unique_ptr<Gui> _gui;
-    std::unique_ptr<Microphone> _microphone;
     std::unique_ptr<AudioMixer> _mixer;
+    std::unique_ptr<Microphone> _microphone;
+    std::unique_ptr<AudioSystem> _audio;
+    // The rendered mix, handed to the microphone as its echo reference.
+    Subscription _mixToMicrophone;
+    std::unique_ptr<Gui> _gui;
     Cursor _cursor;
     RenderSettings _renderSettings;
     std::vector<std::unique_ptr<IInstaller>> _appInstallers;

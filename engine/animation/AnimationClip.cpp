@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/NestedJson.h"
 #include "engine/Transform.h"
-#include "engine/animation/AnimationJson.h"
 
 namespace hush::engine {
 
@@ -105,7 +105,7 @@ TrackProperty FieldTraits<TrackProperty>::FromJson(const nlohmann::json& value, 
 }
 
 AnimationTrack FieldTraits<AnimationTrack>::FromJson(const nlohmann::json& value, const FieldContext& context) {
-    using namespace animation_json;
+    using namespace nested_json;
     ExpectObject(value, {"Path", "Property", "Keys"});
     AnimationTrack track;
     track.Path = ReadOr<std::string>(value, "Path", context, "");
@@ -133,7 +133,7 @@ nlohmann::json FieldTraits<AnimationTrack>::ToJson(const AnimationTrack& value) 
 }
 
 ClipEvent FieldTraits<ClipEvent>::FromJson(const nlohmann::json& value, const FieldContext& context) {
-    using namespace animation_json;
+    using namespace nested_json;
     ExpectObject(value, {"Time", "Function"});
     ClipEvent event{Read<float>(value, "Time", context), Read<std::string>(value, "Function", context)};
     if (event.Time < 0.f) ThrowFieldError("has time " + Number(event.Time) + ", below 0");

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+
+#include "engine/ComponentList.h"
 
 namespace hush::engine {
 
@@ -20,18 +21,15 @@ public:
     // disabled during it is skipped from then on.
     void Update(float seconds);
 
-    [[nodiscard]] std::size_t AnimatorCount() const { return _animators.size() - _vacant; }
+    [[nodiscard]] std::size_t AnimatorCount() const { return _animators.Size(); }
 
 private:
     friend class Animator;
 
-    void Add(Animator& animator);
-    void Remove(Animator& animator);
+    void Add(Animator& animator) { _animators.Add(animator); }
+    void Remove(Animator& animator) { _animators.Remove(animator); }
 
-    // Slots of animators that left during a walk are cleared and compacted after it, so the walk stays valid.
-    std::vector<Animator*> _animators;
-    std::size_t _vacant = 0;
-    bool _updating = false;
+    ComponentList<Animator> _animators;
 };
 
 }  // namespace hush::engine

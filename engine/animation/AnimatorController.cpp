@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/ComponentRegistry.h"
-#include "engine/animation/AnimationJson.h"
+#include "engine/NestedJson.h"
 
 namespace hush::engine {
 
@@ -66,7 +66,7 @@ void ResolveCondition(AnimatorCondition& condition, std::vector<AnimatorParamete
 }
 
 AnimatorCondition ConditionFromJson(const nlohmann::json& value, const FieldContext& context) {
-    using namespace animation_json;
+    using namespace nested_json;
     ExpectObject(value, {"Parameter", "Mode", "Threshold", "Value"});
     AnimatorCondition condition;
     condition.Parameter = Read<std::string>(value, "Parameter", context);
@@ -88,7 +88,7 @@ AnimatorCondition ConditionFromJson(const nlohmann::json& value, const FieldCont
 }
 
 AnimatorTransition TransitionFromJson(const nlohmann::json& value, const FieldContext& context) {
-    using namespace animation_json;
+    using namespace nested_json;
     ExpectObject(value, {"To", "Conditions", "ExitTime"});
     AnimatorTransition transition;
     transition.To = Read<std::string>(value, "To", context);
@@ -108,7 +108,7 @@ AnimatorTransition TransitionFromJson(const nlohmann::json& value, const FieldCo
 }
 
 AnimatorState StateFromJson(const nlohmann::json& value, const FieldContext& context) {
-    using namespace animation_json;
+    using namespace nested_json;
     ExpectObject(value, {"Name", "Clip", "Speed", "Transitions"});
     AnimatorState state;
     state.Name = Read<std::string>(value, "Name", context);

@@ -11,8 +11,9 @@ namespace hush::engine {
 class AssetType;
 
 // A sound: its length in seconds and, when it has them, its samples (interleaved, -1..1). A data asset
-// (content/assets/NAME.json, type "AudioClip", field "Length") or made in code by the game's synthesiser.
-class AudioClip final : public DataAsset {
+// (content/assets/NAME.json, type "AudioClip": a sound file under the content folder, "File", or a silence of
+// "Length" seconds), a synthesised one (SynthClip), or made in code.
+class AudioClip : public DataAsset {
 public:
     static void Register(AssetType& type);
 
@@ -23,18 +24,38 @@ public:
     [[nodiscard]] static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples,
                                                                 int frequency, int channels = 1);
 
+    // Reads "File" (WAV, FLAC, Ogg Vorbis; at most two channels kept, more are mixed down to one).
+    void Loaded(const AssetLoad& load) override;
+
     // The name given in code, else the asset's name.
     [[nodiscard]] const std::string& Name() const { return _name.empty() ? AssetName() : _name; }
     [[nodiscard]] float Length() const { return _length; }
-    [[nodiscard]] const std::vector<float>& Samples() const { return _samples; }
+    // A clip made on demand (a synthesised one loaded while no sound is rendered) is made here, once.
+    [[nodiscard]] const std::vector<float>& Samples() const {
+        if (_deferred) MakeDeferredSamples();
+        return _samples;
+    }
     // Samples per second per channel; 0 for a clip without samples.
     [[nodiscard]] int Frequency() const { return _frequency; }
     [[nodiscard]] int Channels() const { return _channels; }
 
-private:
-    std::string _name;
+protected:
+    // Throws std::invalid_argument as FromSamples does.
+    void SetSamples(std::vector<float> samples, int frequency, int channels);
+    // The samples of `_length` seconds are made by MakeSamples when first asked for.
+    void DeferSamples(int frequency, int channels);
+    [[nodiscard]] virtual std::vector<float> MakeSamples() const { return {}; }
+
     float _length = 0.f;
-    std::vector<float> _samples;
+
+private:
+    void MakeDeferredSamples() const;
+
+    std::string _name;
+    // Relative to the content folder, inside it.
+    std::string _file;
+    mutable std::vector<float> _samples;
+    mutable bool _deferred = false;
     int _frequency = 0;
     int _channels = 1;
 };

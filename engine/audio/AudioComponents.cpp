@@ -2,13 +2,17 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/synth/SynthClip.h"
 
 namespace hush::engine {
 
 void RegisterAudioComponents(ComponentRegistry& registry) {
     registry.RegisterAsset<AudioClip>("AudioClip");
+    registry.RegisterAsset<SynthClip>("SynthClip");
     registry.Register<AudioSource>("AudioSource");
+    registry.Register<AudioListener>("AudioListener");
 }
 
 }  // namespace hush::engine

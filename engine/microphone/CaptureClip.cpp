@@ -44,12 +44,20 @@ std::size_t CaptureWriter::Append(std::size_t count, Copy&& copy) {
 }
 
 std::size_t CaptureWriter::Write(std::span<const float> samples) {
+    if (_staging) {
+        _staging->insert(_staging->end(), samples.begin(), samples.end());
+        return samples.size();
+    }
     return Append(samples.size(), [&](std::span<float> into, std::size_t from) {
         std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(from), into.size(), into.begin());
     });
 }
 
 std::size_t CaptureWriter::WriteSilence(std::size_t count) {
+    if (_staging) {
+        _staging->insert(_staging->end(), count, 0.f);
+        return count;
+    }
     return Append(count, [](std::span<float> into, std::size_t) { std::fill(into.begin(), into.end(), 0.f); });
 }
 

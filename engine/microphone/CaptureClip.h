@@ -47,10 +47,12 @@ private:
     std::uint64_t _recorded = 0;
 };
 
-// The recording side of a clip, held by the microphone while it records: appends at the write position.
+// The recording side of a clip, held by the microphone while it records: appends at the write position, or, for
+// a recording that goes through the echo canceller first, to the end of a staging buffer.
 class CaptureWriter {
 public:
     explicit CaptureWriter(CaptureClip& clip) : _clip(clip) {}
+    CaptureWriter(CaptureClip& clip, std::vector<float>& staging) : _clip(clip), _staging(&staging) {}
 
     // Appends the samples; a looping clip wraps round, a one-shot clip takes what fits. Returns the count taken.
     std::size_t Write(std::span<const float> samples);
@@ -64,6 +66,7 @@ private:
     std::size_t Append(std::size_t count, Copy&& copy);
 
     CaptureClip& _clip;
+    std::vector<float>* _staging = nullptr;
 };
 
 }  // namespace hush::engine

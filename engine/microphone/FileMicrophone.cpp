@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/DebugLog.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/microphone/CaptureClip.h"
 #include "engine/microphone/SamplePacer.h"
 
@@ -32,23 +34,25 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FileMicrophoneBackend> FileMicrophoneBackend::FromFile(const std::filesystem::path& path) {
+std::unique_ptr<FileMicrophoneBackend> FileMicrophoneBackend::FromFile(const std::filesystem::path& path,
+                                                                       DebugLog& log) {
+    DecodedSound sound;
     try {
-        return std::make_unique<FileMicrophoneBackend>(ReadWavMono(path));
-    } catch (const WavError& error) {
-        throw MicrophoneError("microphone 'file:" + path.string() + "': " + error.what() +
-                              " (expected a WAV file of 16-bit PCM or 32-bit float samples)");
+        sound = ReadSoundFile(path);
+    } catch (const SoundFileError& error) {
+        throw MicrophoneError("microphone 'file:" + path.string() + "': " + error.what());
     }
+    if (!sound.Warning.empty()) log.LogWarning("Microphone: 'file:" + path.string() + "': " + sound.Warning);
+    return std::make_unique<FileMicrophoneBackend>(MixDownToMono(sound.Samples, sound.Channels), sound.Frequency);
 }
 
-FileMicrophoneBackend::FileMicrophoneBackend(WavSound sound)
-    : _devices{std::string(DeviceName)}, _sound(std::move(sound)) {}
+FileMicrophoneBackend::FileMicrophoneBackend(std::vector<float> mono, int frequency)
+    : _devices{std::string(DeviceName)}, _mono(std::move(mono)), _frequency(frequency) {}
 
 std::unique_ptr<ICaptureStream> FileMicrophoneBackend::Open(std::string_view device, int frequency) {
     if (device != DeviceName) throw MicrophoneError("there is no recording device '" + std::string(device) + "'");
     if (!_resampled || _resampledFrequency != frequency) {
-        _resampled =
-            std::make_shared<const std::vector<float>>(ResampleLinear(_sound.Mono, _sound.Frequency, frequency));
+        _resampled = std::make_shared<const std::vector<float>>(Resample(_mono, 1, _frequency, frequency));
         _resampledFrequency = frequency;
     }
     return std::make_unique<FileCaptureStream>(_resampled, frequency);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ public:
 
     // Reads the device list again (a device was plugged in or out).
     virtual void RefreshDevices() {}
+
+    // A block of the game's sound as it was rendered for the speakers, mono at `frequency`: a backend that
+    // stands for a room (the loopback) hears it.
+    virtual void HearOutput(std::span<const float> /*mono*/, int /*frequency*/) {}
 };
 
 // No recording device at all.

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/DebugLog.h"
-#include "engine/Engine.h"
+#include "engine/microphone/EchoCanceller.h"
 
 namespace hush::engine {
 
-Microphone::Microphone(Engine& engine) : _engine(engine), _backend(std::make_unique<NullMicrophoneBackend>()) {}
+Microphone::Microphone(DebugLog& log) : _log(log), _backend(std::make_unique<NullMicrophoneBackend>()) {}
 
 Microphone::~Microphone() { EndAll(); }
 
@@ -34,7 +34,7 @@ const Microphone::Recording* Microphone::Find(std::string_view device) const {
 }
 
 std::shared_ptr<CaptureClip> Microphone::Start(std::string_view device, bool loop, int lengthSeconds, int frequency) {
-    DebugLog& log = _engine.Log();
+    DebugLog& log = _log;
     const std::vector<std::string>& devices = Devices();
     const std::string name(Resolve(device));
     if (name.empty()) {
@@ -58,7 +58,8 @@ std::shared_ptr<CaptureClip> Microphone::Start(std::string_view device, bool loo
     End(name);
     std::unique_ptr<ICaptureStream> stream = _backend->Open(name, frequency);
     auto clip = std::make_shared<CaptureClip>(lengthSeconds * frequency, frequency, loop);
-    _recordings.push_back({name, clip, std::move(stream)});
+    _recordings.push_back({name, clip, std::move(stream), nullptr});
+    if (_echoCancellation) _recordings.back().Canceller = std::make_unique<EchoCanceller>(frequency);
     return clip;
 }
 
@@ -74,13 +75,42 @@ void Microphone::End(std::string_view device) {
     std::erase_if(_recordings, [&](const Recording& recording) { return recording.Device == name; });
 }
 
+void Microphone::SetEchoCancellation(bool on) {
+    _echoCancellation = on;
+    for (Recording& recording : _recordings) {
+        if (on && !recording.Canceller) {
+            recording.Canceller = std::make_unique<EchoCanceller>(recording.Clip->Frequency());
+        } else if (!on) {
+            recording.Canceller.reset();
+        }
+    }
+}
+
+void Microphone::PushOutputMix(std::span<const float> mono, int frequency, int latencyFrames) {
+    for (Recording& recording : _recordings) {
+        if (recording.Canceller) recording.Canceller->PushReference(mono, frequency, latencyFrames);
+    }
+    _backend->HearOutput(mono, frequency);
+}
+
 void Microphone::Advance(float seconds) {
     bool ended = false;
     for (Recording& recording : _recordings) {
-        CaptureWriter writer(*recording.Clip);
-        if (!recording.Stream->Pull(seconds, writer)) {
-            _engine.Log().LogWarning("Microphone: the recording device '" + recording.Device +
-                                     "' stopped (was it unplugged?); its recording has ended");
+        bool going = true;
+        if (recording.Canceller) {
+            _pulled.clear();
+            _cancelled.clear();
+            CaptureWriter staging(*recording.Clip, _pulled);
+            going = recording.Stream->Pull(seconds, staging);
+            recording.Canceller->Process(_pulled, _outputLive, _cancelled);
+            CaptureWriter(*recording.Clip).Write(_cancelled);
+        } else {
+            CaptureWriter writer(*recording.Clip);
+            going = recording.Stream->Pull(seconds, writer);
+        }
+        if (!going) {
+            _log.LogWarning("Microphone: the recording device '" + recording.Device +
+                            "' stopped (was it unplugged?); its recording has ended");
             recording.Stream.reset();
             ended = true;
         } else if (recording.Clip->IsFull()) {

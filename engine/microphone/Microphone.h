@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,20 +11,24 @@
 
 namespace hush::engine {
 
-class Engine;
+class DebugLog;
+class EchoCanceller;
 
 // The engine's microphone: recording devices, recordings into capture clips, the capture position. The loop calls
 // Advance at the start of every physics step, before the components' physics-step hooks: every recording is
 // pulled there (the samples of the coming step from a backend paced by game time, everything that arrived from a
 // real device), so clips and positions change only at that point and read the same all through a step.
 // A device name of "" means the first device of Devices(). One recording per device. Main thread only.
+//
+// Echo cancellation (off at the start): every recording is cleaned of the game's own sound before it reaches its
+// clip, against the mix the sound output rendered (PushOutputMix); it adds at most 10 ms to the recording.
 class Microphone {
 public:
     static constexpr int LongestRecordingSeconds = 3600;
     static constexpr int HighestFrequency = 192'000;
 
     // Starts without any recording device (the "none" backend) until SetBackend.
-    explicit Microphone(Engine& engine);
+    explicit Microphone(DebugLog& log);
     ~Microphone();
     Microphone(const Microphone&) = delete;
     Microphone& operator=(const Microphone&) = delete;
@@ -54,18 +59,34 @@ public:
     // warning; a one-shot recording whose clip is full ends. Makes no allocation while recordings go on.
     void Advance(float seconds);
 
+    // Takes the game's own sound out of every recording from the next step on (recordings started before
+    // included); off lets the recordings through as they come.
+    void SetEchoCancellation(bool on);
+    [[nodiscard]] bool IsEchoCancellationOn() const { return _echoCancellation; }
+    // A block of the mix as rendered, mono at `frequency`, and how many of its frames wait before the device
+    // plays it. Handed to the cancellers as their reference and to the backend (a loopback hears it).
+    void PushOutputMix(std::span<const float> mono, int frequency, int latencyFrames);
+    // Whether the sound output renders at all; while it does not, there is no echo to wait for.
+    void SetOutputLive(bool live) { _outputLive = live; }
+
 private:
     struct Recording {
         std::string Device;
         std::shared_ptr<CaptureClip> Clip;
         std::unique_ptr<ICaptureStream> Stream;
+        std::unique_ptr<EchoCanceller> Canceller;
     };
 
     [[nodiscard]] std::string_view Resolve(std::string_view device) const;
     [[nodiscard]] const Recording* Find(std::string_view device) const;
     void EndAll();
 
-    Engine& _engine;
+    DebugLog& _log;
+    bool _echoCancellation = false;
+    bool _outputLive = false;
+    // What a step pulled, before the canceller; and what came out of it.
+    std::vector<float> _pulled;
+    std::vector<float> _cancelled;
     std::unique_ptr<IMicrophoneBackend> _backend;
     // After the backend, so that recordings end before the backend that opened them goes.
     std::vector<Recording> _recordings;

@@ -11,10 +11,12 @@ class DebugLog;
 
 // The backend a --mic value names:
 //   default      the real recording devices through SDL2 capture;
-//   file:PATH    a WAV file (16-bit PCM or 32-bit float, any channels) played in as if spoken, in game time;
+//   file:PATH    a sound file (WAV of any PCM width or float, FLAC, Ogg Vorbis) played in as if spoken, in game time;
 //   synth:SCRIPT a scripted signal in game time, SCRIPT = AMP@T,AMP@T,... (see SynthMicrophone.h);
+//   loopback:DELAY_MS,GAIN[+SCRIPT]  the game's own rendered sound coming back through a room (delay, gain,
+//                two reflections), plus a scripted voice (see LoopbackMicrophone.h);
 //   none         no recording device.
-// Throws MicrophoneError for anything else, and for a file that is missing or not a WAV we read: the message is
+// Throws MicrophoneError for anything else, and for a file that is missing, not audio or too long: the message is
 // meant for the player, before the game starts.
 [[nodiscard]] std::unique_ptr<IMicrophoneBackend> MakeMicrophoneBackend(std::string_view choice, DebugLog& log);
 

@@ -9,9 +9,10 @@
 
 namespace hush::engine {
 
-// A lock-free ring of samples between one producer thread (the audio device's callback) and one consumer
-// thread (the main thread). The producer owns the write count, the consumer the read count; each publishes its
-// own with release order and reads the other's with acquire order. Neither side locks or allocates.
+// A lock-free ring of samples between one producer thread and one consumer thread (the capture callback and the
+// main thread; the main thread and the playback callback). The producer owns the write count, the consumer the
+// read count; each publishes its own with release order and reads the other's with acquire order. Neither side
+// locks or allocates.
 // The capacity is rounded up to a power of two. When the consumer falls behind by a whole ring, the producer
 // drops what does not fit and counts it: the samples already queued are never overwritten.
 class SampleRing {
@@ -53,6 +54,23 @@ public:
         if (first < count) take(std::span<const float>(&_samples[0], count - first));
         _read.store(read + count, std::memory_order_release);
         return count;
+    }
+
+    // Consumer side. Moves up to out.size() of the oldest queued samples into `out` and returns the count.
+    std::size_t Pop(std::span<float> out) {
+        const std::uint64_t read = _read.load(std::memory_order_relaxed);
+        const std::uint64_t write = _written.load(std::memory_order_acquire);
+        const std::size_t queued = static_cast<std::size_t>(write - read);
+        const std::size_t count = out.size() < queued ? out.size() : queued;
+        for (std::size_t i = 0; i < count; ++i) out[i] = _samples[(read + i) & _mask];
+        _read.store(read + count, std::memory_order_release);
+        return count;
+    }
+
+    // Samples queued and not yet taken (any thread; a moment's view).
+    [[nodiscard]] std::size_t QueuedCount() const {
+        return static_cast<std::size_t>(_written.load(std::memory_order_acquire) -
+                                        _read.load(std::memory_order_acquire));
     }
 
     // Samples the producer has queued since the ring was made (any thread).

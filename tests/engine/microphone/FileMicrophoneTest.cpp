@@ -20,13 +20,14 @@ constexpr std::string_view File = FileMicrophoneBackend::DeviceName;
 
 struct FileMicrophoneFixture : ::testing::Test {
     Engine engine;
+    DebugLog log;
     Microphone& microphone = engine.GetMicrophone();
     std::filesystem::path folder = testing::MicrophoneTestFolder();
 
     void UseFile(const WavLayout& layout, const std::vector<unsigned char>& data, bool oddChunk = false) {
         const auto path = folder / "voice.wav";
         testing::WriteBytes(path, testing::WavBytes(layout, data, oddChunk));
-        microphone.SetBackend(FileMicrophoneBackend::FromFile(path));
+        microphone.SetBackend(FileMicrophoneBackend::FromFile(path, log));
     }
     void Steps(int count) {
         for (int i = 0; i < count; ++i) microphone.Advance(0.02f);
@@ -61,33 +62,39 @@ TEST_F(FileMicrophoneFixture, AStereoPcmFileIsMixedDownAndPlayedInGameTimeThenSi
     EXPECT_TRUE(microphone.IsRecording(""));
 }
 
-TEST_F(FileMicrophoneFixture, AFloatFileAtAnotherRateIsResampledLinearly) {
-    std::vector<float> ramp;
-    for (int k = 0; k < 441; ++k) ramp.push_back(static_cast<float>(k) / 441.f);
-    UseFile({.FormatTag = 3, .Channels = 1, .Frequency = 22050, .Bits = 32}, testing::Float32Data(ramp));
-    const auto clip = microphone.Start(File, /*loop=*/true, 1, 44100);
-    Steps(2);
-    ASSERT_EQ(microphone.GetPosition(File), 1764);
-    const std::vector<float> samples = ClipSamples(*clip);
-    for (int k = 0; k < 440; ++k) {
-        ASSERT_FLOAT_EQ(samples[2 * k], ramp[k]) << "k " << k;
-        ASSERT_FLOAT_EQ(samples[2 * k + 1], (ramp[k] + ramp[k + 1]) / 2.f) << "k " << k;
+// A tone survives a change of rate: its duration, its phase (the resampler's delay is taken out) and its level.
+struct RateChange {
+    int FileFrequency;
+    int RecordingFrequency;
+    double ToneHz;
+};
+
+class FileMicrophoneRates : public FileMicrophoneFixture, public ::testing::WithParamInterface<RateChange> {};
+
+TEST_P(FileMicrophoneRates, AToneAtAnotherRateKeepsItsDurationPhaseAndLevel) {
+    const RateChange change = GetParam();
+    const double pi = std::acos(-1.0);
+    const int fileSamples = change.FileFrequency / 5;  // 0.2 s
+    std::vector<float> tone;
+    for (int k = 0; k < fileSamples; ++k) {
+        tone.push_back(0.5f * static_cast<float>(std::sin(2 * pi * change.ToneHz * k / change.FileFrequency)));
     }
-    EXPECT_FLOAT_EQ(samples[880], ramp[440]);
-    EXPECT_FLOAT_EQ(samples[881], ramp[440]) << "the last sample holds";
-    EXPECT_EQ(samples[882], 0.f) << "the file lasts as long as it did at its own rate";
+    UseFile({.FormatTag = 3, .Channels = 1, .Frequency = change.FileFrequency, .Bits = 32}, testing::Float32Data(tone));
+    const auto clip = microphone.Start(File, /*loop=*/true, 1, change.RecordingFrequency);
+    Steps(15);  // 0.3 s: the file and then silence
+    const std::vector<float> samples = ClipSamples(*clip);
+    const int recorded = change.RecordingFrequency / 5;
+    // Away from the edges, where the band-limited filter rings, every sample is the tone at its own time.
+    for (int j = recorded / 10; j < recorded - recorded / 10; ++j) {
+        const double expected = 0.5 * std::sin(2 * pi * change.ToneHz * j / change.RecordingFrequency);
+        ASSERT_NEAR(samples[j], expected, 0.01) << "j " << j;
+    }
+    for (int j = recorded + 64; j < recorded + 512; ++j) ASSERT_EQ(samples[j], 0.f) << "the file has ended, j " << j;
 }
 
-TEST_F(FileMicrophoneFixture, ResamplingDownKeepsTheDuration) {
-    std::vector<float> ramp;
-    for (int k = 0; k < 4800; ++k) ramp.push_back(static_cast<float>(k) / 4800.f);
-    UseFile({.FormatTag = 3, .Channels = 1, .Frequency = 48000, .Bits = 32}, testing::Float32Data(ramp));
-    const auto clip = microphone.Start(File, /*loop=*/true, 1, 16000);
-    Steps(10);  // 0.2 s: 3200 samples, more than the file's 1600
-    const std::vector<float> samples = ClipSamples(*clip);
-    for (int j = 0; j < 1600; ++j) ASSERT_FLOAT_EQ(samples[j], ramp[3 * j]) << "j " << j;
-    EXPECT_EQ(samples[1600], 0.f);
-}
+INSTANTIATE_TEST_SUITE_P(UpAndDown, FileMicrophoneRates,
+                         ::testing::Values(RateChange{22050, 44100, 440.0}, RateChange{48000, 16000, 500.0},
+                                           RateChange{48000, 44100, 1000.0}));
 
 TEST_F(FileMicrophoneFixture, ExtensibleFilesPaddedChunksAndOutOfRangeFloatsAreRead) {
     const float nan = std::numeric_limits<float>::quiet_NaN();

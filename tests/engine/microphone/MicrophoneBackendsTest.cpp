@@ -1,9 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/DebugLog.h"
+#include "engine/microphone/LoopbackMicrophone.h"
 #include "engine/microphone/MicrophoneBackends.h"
 #include "engine/microphone/SynthMicrophone.h"
 #include "tests/engine/microphone/MicrophoneTestSupport.h"
@@ -18,13 +20,32 @@ struct BadChoice {
     std::string Message;
 };
 
+template <std::size_t N>
+void ExpectRefused(const BadChoice (&cases)[N]) {
+    DebugLog log;
+    for (const BadChoice& bad : cases) {
+        SCOPED_TRACE(bad.Choice);
+        try {
+            (void)MakeMicrophoneBackend(bad.Choice, log);
+            ADD_FAILURE() << "accepted";
+        } catch (const MicrophoneError& error) {
+            EXPECT_EQ(error.what(), bad.Message);
+        }
+    }
+}
+
 TEST(MicrophoneBackends, BadValuesAreRefusedWithAMessageThatSaysWhatIsAccepted) {
     const std::string expected =
         " (expected AMP@T,AMP@T,... with 0 <= AMP <= 1 and times T >= 0 in seconds, not decreasing)";
     const BadChoice cases[] = {
-        {"", "unknown microphone '' (expected default, none, file:PATH or synth:AMP@T,AMP@T,...)"},
-        {"DEFAULT", "unknown microphone 'DEFAULT' (expected default, none, file:PATH or synth:AMP@T,AMP@T,...)"},
-        {"mic:0.5", "unknown microphone 'mic:0.5' (expected default, none, file:PATH or synth:AMP@T,AMP@T,...)"},
+        {"",
+         "unknown microphone '' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or loopback:DELAY_MS,GAIN)"},
+        {"DEFAULT",
+         "unknown microphone 'DEFAULT' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or "
+         "loopback:DELAY_MS,GAIN)"},
+        {"mic:0.5",
+         "unknown microphone 'mic:0.5' (expected default, none, file:PATH, synth:AMP@T,AMP@T,... or "
+         "loopback:DELAY_MS,GAIN)"},
         {"file:", "microphone 'file:': no path after 'file:'"},
         {"synth:", "microphone 'synth:': no segment given" + expected},
         {"synth:0.5", "microphone 'synth:0.5': segment '0.5' is not AMP@T" + expected},
@@ -49,16 +70,7 @@ TEST(MicrophoneBackends, BadValuesAreRefusedWithAMessageThatSaysWhatIsAccepted) 
         {"synth: 0.5@1",
          "microphone 'synth: 0.5@1': segment ' 0.5@1': the amplitude is not a number from 0 to 1" + expected},
     };
-    DebugLog log;
-    for (const BadChoice& bad : cases) {
-        SCOPED_TRACE(bad.Choice);
-        try {
-            (void)MakeMicrophoneBackend(bad.Choice, log);
-            ADD_FAILURE() << "accepted";
-        } catch (const MicrophoneError& error) {
-            EXPECT_EQ(error.what(), bad.Message);
-        }
-    }
+    ExpectRefused(cases);
 }
 
 TEST(MicrophoneBackends, GoodScriptsReadAsTheirSegments) {
@@ -85,39 +97,20 @@ struct BadFile {
     std::string Reason;
 };
 
-std::vector<unsigned char> Truncated(std::vector<unsigned char> bytes, std::size_t drop) {
-    bytes.resize(bytes.size() - drop);
-    return bytes;
-}
-
-TEST(MicrophoneBackends, FilesThatAreNotAWavWeReadAreRefusedBeforeTheGameStarts) {
+TEST(MicrophoneBackends, FilesThatAreNotSoundAreRefusedBeforeTheGameStarts) {
     const auto pcm = testing::Pcm16Data({1, 2, 3, 4});
-    std::vector<unsigned char> noFormat = {'R', 'I', 'F', 'F', 12,  0,   0, 0, 'W', 'A',
-                                           'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
     std::vector<unsigned char> noData = testing::WavBytes({}, {});
     noData.resize(12 + 8 + 16);  // header and the format chunk only
+    const std::string notSound = "it is not a sound file libsndfile reads (WAV, FLAC, Ogg Vorbis): ";
     const BadFile cases[] = {
-        {"empty.wav", {}, "it is not a WAV file (no RIFF/WAVE header)"},
-        {"text.wav",
-         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'},
-         "it is not a WAV file (no RIFF/WAVE header)"},
-        {"avi.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, "it is not a WAV file (no RIFF/WAVE header)"},
-        {"noformat.wav", noFormat, "it has no 'fmt ' chunk"},
-        {"nodata.wav", noData, "it has no 'data' chunk"},
-        {"cut.wav", Truncated(testing::WavBytes({}, pcm), 3), "the 'data' chunk is cut short"},
-        {"pcm8.wav", testing::WavBytes({.FormatTag = 1, .Bits = 8}, pcm),
-         "its samples are 8-bit PCM; 16-bit PCM and 32-bit float are read"},
-        {"pcm24.wav", testing::WavBytes({.FormatTag = 1, .Bits = 24}, pcm),
-         "its samples are 24-bit PCM; 16-bit PCM and 32-bit float are read"},
-        {"double.wav", testing::WavBytes({.FormatTag = 3, .Bits = 64}, pcm),
-         "its samples are 64-bit float; 16-bit PCM and 32-bit float are read"},
-        {"alaw.wav", testing::WavBytes({.FormatTag = 6, .Bits = 8}, pcm),
-         "its samples are format tag 6; 16-bit PCM and 32-bit float are read"},
-        {"silent.wav", testing::WavBytes({.Channels = 0}, pcm), "the file has no channel"},
-        {"norate.wav", testing::WavBytes({.Frequency = 0}, pcm), "the sample rate 0 Hz is out of range"},
+        {"empty.wav", {}, notSound},
+        {"text.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, notSound},
+        {"avi.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, notSound},
+        {"nodata.wav", noData, notSound},
+        {"alaw7.wav", testing::WavBytes({.FormatTag = 0x77, .Bits = 8}, pcm), notSound},
+        {"silent.wav", testing::WavBytes({.Channels = 0}, pcm), notSound},
     };
     const auto folder = testing::MicrophoneTestFolder();
-    const std::string hint = " (expected a WAV file of 16-bit PCM or 32-bit float samples)";
     DebugLog log;
     auto refused = [&](const std::filesystem::path& path, const std::string& reason) {
         SCOPED_TRACE(path.string());
@@ -125,7 +118,7 @@ TEST(MicrophoneBackends, FilesThatAreNotAWavWeReadAreRefusedBeforeTheGameStarts)
             (void)MakeMicrophoneBackend("file:" + path.string(), log);
             ADD_FAILURE() << "accepted";
         } catch (const MicrophoneError& error) {
-            EXPECT_EQ(error.what(), "microphone 'file:" + path.string() + "': " + reason + hint);
+            EXPECT_THAT(error.what(), ::testing::StartsWith("microphone 'file:" + path.string() + "': " + reason));
         }
     };
     for (const BadFile& bad : cases) {
@@ -134,6 +127,27 @@ TEST(MicrophoneBackends, FilesThatAreNotAWavWeReadAreRefusedBeforeTheGameStarts)
     }
     refused(folder / "missing.wav", "the file does not exist");
     refused(folder, "it is a folder, not a file");
+}
+
+TEST(MicrophoneBackends, LoopbackPathsReadAsDelayGainAndVoice) {
+    const LoopbackPath path = ParseLoopbackPath("35,0.8+0.6@4,0@4.5");
+    EXPECT_DOUBLE_EQ(path.DelayMilliseconds, 35.0);
+    EXPECT_FLOAT_EQ(path.Gain, 0.8f);
+    EXPECT_EQ(path.Voice, (std::vector<SynthSegment>{{0.6f, 4.0}, {0.f, 4.5}}));
+    EXPECT_TRUE(ParseLoopbackPath("0,0").Voice.empty());
+    const std::string expected = " (expected DELAY_MS,GAIN[+AMP@T,...] with 0 <= DELAY_MS <= 1000 and 0 <= GAIN <= 10)";
+    const BadChoice cases[] = {
+        {"loopback:", "microphone 'loopback:': '' is not DELAY_MS,GAIN" + expected},
+        {"loopback:40", "microphone 'loopback:40': '40' is not DELAY_MS,GAIN" + expected},
+        {"loopback:-1,1",
+         "microphone 'loopback:-1,1': the delay is not a number of milliseconds from 0 to 1000" + expected},
+        {"loopback:40,11", "microphone 'loopback:40,11': the gain is not a number from 0 to 10" + expected},
+        {"loopback:40,x+0.5@0", "microphone 'loopback:40,x+0.5@0': the gain is not a number from 0 to 10" + expected},
+    };
+    ExpectRefused(cases);
+    DebugLog log;
+    EXPECT_THROW((void)MakeMicrophoneBackend("loopback:40,1+oops", log), MicrophoneError) << "a bad voice";
+    EXPECT_EQ(MakeMicrophoneBackend("loopback:40,1", log)->Devices(), std::vector<std::string>{"Loopback microphone"});
 }
 
 }  // namespace

@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "engine/microphone/CaptureClip.h"
+#include "tests/support/TestFolder.h"
 
 namespace hush::engine::testing {
 
 // A fresh folder for the running test; tests of several processes run at once.
-inline std::filesystem::path MicrophoneTestFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto folder = std::filesystem::path(::testing::TempDir()) /
-                        ("hush-mic-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+inline std::filesystem::path MicrophoneTestFolder() { return FreshTestFolder("hush-mic-"); }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary);

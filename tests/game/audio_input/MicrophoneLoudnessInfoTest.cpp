@@ -5,6 +5,7 @@
 
 #include "audio_input/EchoCanceler.h"
 #include "engine/microphone/CaptureClip.h"
+#include "engine/microphone/SynthMicrophone.h"
 #include "platform/android/DesktopAndroid.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameContent.h"
@@ -94,6 +95,37 @@ TEST_F(GameContent, ADeviceThatFailsToOpenIsLoggedAndTheGameGoesOnSilent) {
     Click("CompleteButton");
     Frames(3);
     EXPECT_FALSE(TheGame().IsPause()) << "the game goes on without a microphone";
+}
+
+// A synthetic microphone whose list a test changes: another device plugged in ahead of it, or every one gone.
+class ChangingList final : public engine::IMicrophoneBackend {
+public:
+    ChangingList() : _room(engine::ParseSynthScript("0.3@0")) {}
+    [[nodiscard]] const std::vector<std::string>& Devices() const override { return _devices; }
+    [[nodiscard]] std::unique_ptr<engine::ICaptureStream> Open(std::string_view device, int frequency) override {
+        return _room.Open(device == "Synthetic microphone" ? device : "none", frequency);
+    }
+    void Advance(float seconds) override { _room.Advance(seconds); }
+    std::vector<std::string> _devices{"Synthetic microphone"};
+
+private:
+    engine::SynthMicrophoneBackend _room;
+};
+
+TEST_F(GameContent, TheReadingKeepsToTheDeviceItsCaptureOpened) {
+    engine.Scenes().LoadSceneNow("Game");
+    auto owned = std::make_unique<ChangingList>();
+    ChangingList& backend = *owned;
+    engine.GetMicrophone().SetBackend(std::move(owned));
+    analytics.Complete(platform::DependencyStatus::Available);
+    Frames(3);
+    Info().MicrophoneToAudioClip();
+    Frames(5);
+    ASSERT_NEAR(Info().GetLoudnessFromMicrophone(), 0.3f, 1e-6f);
+    backend._devices.insert(backend._devices.begin(), "Headset microphone");
+    EXPECT_NEAR(Info().GetLoudnessFromMicrophone(), 0.3f, 1e-6f) << "a device listed first now changes nothing";
+    Info().OnDestroy();
+    EXPECT_FALSE(engine.GetMicrophone().IsRecording("Synthetic microphone")) << "the stop reaches the same device";
 }
 
 // The permission missing: the first try asks for it, every later one opens the app's settings page.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Preferences.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "tests/support/GameContent.h"
@@ -52,6 +53,33 @@ TEST_F(GameContent, TheHeadphonesAdviceShowsUntilClosedOnceInARun) {
         Frames(2);
         EXPECT_FALSE(Shown("HeadphonesPopup"));
     }
+}
+
+// The answer sets the engine's sound for the rest of the run: speakers (the canceller on, no HRTF) until the
+// player says "I use headphones" (HRTF on, nothing to cancel); a restart keeps what was said.
+class HeadphonesAnswer : public GameContent {
+protected:
+    void Answer(const char* press, bool hrtf, bool cancel) {
+        Start();
+        EXPECT_TRUE(engine.GetMicrophone().IsEchoCancellationOn()) << "speakers until the player says otherwise";
+        EXPECT_FALSE(engine.Audio().HrtfRequested());
+        Click(press);
+        Frames(1);
+        EXPECT_FALSE(Shown("HeadphonesPopup"));
+        for (int restart = 0; restart < 2; ++restart) {
+            SCOPED_TRACE(restart);
+            EXPECT_EQ(engine.Audio().HrtfRequested(), hrtf);
+            EXPECT_EQ(engine.GetMicrophone().IsEchoCancellationOn(), cancel);
+            TheGame().RestartGame(false);
+            Frames(2);
+        }
+    }
+};
+
+TEST_F(HeadphonesAnswer, OkKeepsTheSoundForSpeakers) { Answer("HeadphonesPopupOkButton", false, true); }
+
+TEST_F(HeadphonesAnswer, IUseHeadphonesTurnsHrtfOnAndTheCancellerOff) {
+    Answer("HeadphonesPopupUseButton", true, false);
 }
 
 TEST_F(GameContent, TheMicrophonePopupsOkRunsTheThreeWayStartAndCloses) {

@@ -6,9 +6,9 @@
 
 #include "engine/FieldValue.h"
 
-// Reading the nested objects of animation assets (tracks, keys, events, states, transitions, conditions) with
+// Reading the nested objects of assets (animation tracks, keys, events, states, transitions; synth voices) with
 // messages in the loader's style; every fault throws FieldError.
-namespace hush::engine::animation_json {
+namespace hush::engine::nested_json {
 
 // `value` must be a JSON object whose keys are all among `keys`.
 void ExpectObject(const nlohmann::json& value, std::initializer_list<std::string_view> keys);
@@ -35,4 +35,4 @@ V Read(const nlohmann::json& object, const char* key, const FieldContext& contex
     }
 }
 
-}  // namespace hush::engine::animation_json
+}  // namespace hush::engine::nested_json

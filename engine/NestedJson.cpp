@@ -1,8 +1,8 @@
-#include "engine/animation/AnimationJson.h"
+#include "engine/NestedJson.h"
 
 #include <string>
 
-namespace hush::engine::animation_json {
+namespace hush::engine::nested_json {
 
 void ExpectObject(const nlohmann::json& value, std::initializer_list<std::string_view> keys) {
     std::string expected;
@@ -22,4 +22,4 @@ void ThrowAtKey(const char* key, const std::exception& error) {
     ThrowFieldError(std::string("key '") + key + "' " + error.what());
 }
 
-}  // namespace hush::engine::animation_json
+}  // namespace hush::engine::nested_json
