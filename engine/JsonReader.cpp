@@ -24,6 +24,18 @@ public:
         setg(begin, begin, begin + text.size());
     }
     [[nodiscard]] std::size_t Consumed() const { return static_cast<std::size_t>(gptr() - eback()); }
+    // Where the string that ends just before the read position began: its opening quote, as one that no odd run
+    // of backslashes escapes.
+    [[nodiscard]] std::size_t StringStart() const {
+        const std::size_t closing = Consumed() > 0 ? Consumed() - 1 : 0;
+        for (std::size_t at = closing; at-- > 0;) {
+            if (eback()[at] != '"') continue;
+            std::size_t backslashes = 0;
+            while (backslashes < at && eback()[at - 1 - backslashes] == '\\') ++backslashes;
+            if (backslashes % 2 == 0) return at;
+        }
+        return closing;
+    }
 };
 
 struct Fault {
@@ -53,7 +65,8 @@ public:
 
     bool key(Json::string_t& key) {
         Json& object = *_open.back();
-        if (object.contains(key)) return Fail(_buffer.Consumed(), "key \"" + key + "\" is given twice in one object");
+        if (object.contains(key))
+            return Fail(_buffer.StringStart() + 1, "key \"" + key + "\" is given twice in one object");
         _slot = &object[key];
         return true;
     }
