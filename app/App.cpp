@@ -9,7 +9,8 @@
 #include <optional>
 
 #include "app/EventsFile.h"
-#include "app/Script.h"
+#include "app/ScriptParser.h"
+#include "app/ScriptRunner.h"
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
 #include "engine/ContentLoader.h"
