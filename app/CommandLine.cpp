@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -17,6 +18,28 @@ std::filesystem::path DefaultDataDirectory() {
     return std::filesystem::path("hush-data");
 }
 
+namespace {
+
+// CLI11's own range checks let NaN through (every comparison with it is false): a number option is a finite
+// number within its documented bounds, or a usage error.
+CLI::Validator FiniteNumber(double low, double high, bool lowIncluded = true) {
+    const std::string bounds = lowIncluded ? "from " + CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high)
+                                           : "above " + CLI::detail::to_string(low) + ", up to " +
+                                                 CLI::detail::to_string(high);
+    return CLI::Validator(
+        [low, high, lowIncluded, bounds](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value)) return "Value " + text + " is not a number";
+            const bool aboveLow = lowIncluded ? value >= low : value > low;
+            if (!std::isfinite(value) || !aboveLow || !(value <= high))
+                return "Value " + text + " is not a finite number " + bounds;
+            return {};
+        },
+        "NUMBER " + bounds);
+}
+
+}  // namespace
+
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     AppOptions options;
     CLI::App cli{"Hush: a horror game where any sound you make loses.", "hush"};
@@ -25,9 +48,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--scene", options.Scene, "Scene to open first (default: the mode's first scene)");
     double seconds = 0.0;
     auto* secondsOption = cli.add_option("--seconds", seconds, "Seconds of game time to run, then quit")
-                              ->check(CLI::PositiveNumber);
+                              ->check(FiniteNumber(0.0, LongestRunSeconds, false));
     cli.add_option("--frame-dt", options.FrameDeltaTime, "Frame time of a headless run in seconds")
-        ->check(CLI::Range(0.0001, 1.0));
+        ->check(FiniteNumber(0.0001, 1.0));
     cli.add_option("--seed", options.Seed, "Seed of the random numbers");
     cli.add_option("--data-dir", options.DataDirectory, "Folder of preferences and logs")->default_str("");
     cli.add_option("--events", options.EventsFile, "Write every log line and event as a JSON line to this file");
@@ -52,7 +75,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "The microphone: default (the real one), file:PATH (a WAV file), synth:AMP@T,... or none")
         ->default_str("");
     cli.add_option("--ad-seconds", options.AdSeconds, "How long a house ad lasts, in real seconds")
-        ->check(CLI::Range(0.1, 600.0));
+        ->check(FiniteNumber(0.1, 600.0));
 
     try {
         cli.parse(argc, argv);

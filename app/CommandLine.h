@@ -8,6 +8,9 @@
 
 namespace hush::app {
 
+// The longest run --seconds may ask for: a day.
+inline constexpr double LongestRunSeconds = 86400.0;
+
 struct AppOptions {
     bool Headless = false;
     std::string Scene;  // empty: the mode's first scene
