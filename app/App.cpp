@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <random>
 #include <thread>
 #include <utility>
 
+#include "app/Monkey.h"
 #include "app/ScriptParser.h"
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
@@ -20,6 +22,7 @@
 #include "engine/input/Touch.h"
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/MicrophoneBackends.h"
+#include "engine/microphone/SynthMicrophone.h"
 #include "platform/PlatformInstaller.h"
 #include "platform/android/PermissionMode.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
@@ -80,6 +83,7 @@ AppSession::AppSession(AppOptions options) : _options(std::move(options)) {}
 
 AppSession::~AppSession() {
     // What the engine logs while it goes must still reach the sinks: it dies first, they after it.
+    _monkey.reset();
     _runner.reset();
     _analyticsLines = {};
     _sceneLines = {};
@@ -210,7 +214,12 @@ std::optional<int> AppSession::SetUp() {
                                    : _options.Headless          ? "none"
                                                                 : "default";
     try {
-        _engine->GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, _engine->Log()));
+        if (_options.Monkey && _options.Microphone.empty()) {
+            _engine->GetMicrophone().SetBackend(std::make_unique<engine::SynthMicrophoneBackend>(
+                Monkey::MicrophoneBursts(*_options.Monkey, RunSeconds())));
+        } else {
+            _engine->GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, _engine->Log()));
+        }
     } catch (const std::exception& error) {
         return Fail(ExitSetupError, "--mic " + microphone + ": " + error.what());
     }
@@ -218,6 +227,7 @@ std::optional<int> AppSession::SetUp() {
         std::cerr << "hush: there is no window yet; running without one, in real time\n";
     }
 
+    if (_options.Monkey) ChooseMonkeyOutcomes();
     _engine->AddAppInstaller(
         std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(_options), _options.DataDirectory));
     LaunchOptions launch;
@@ -228,14 +238,31 @@ std::optional<int> AppSession::SetUp() {
     if (auto stop = LoadContent()) return stop;
 
     if (_script) _runner.emplace(*_engine, std::move(*_script), ScriptInputOf(*_engine), _events.get());
+    if (_options.Monkey) _monkey = std::make_unique<Monkey>(*_engine, *_options.Monkey);
     return std::nullopt;
+}
+
+double AppSession::RunSeconds() const { return _options.Seconds.value_or(LongestHeadlessRun); }
+
+// What the ads do, unless the command line says: picked by the seed, so seeds differ in that too.
+void AppSession::ChooseMonkeyOutcomes() {
+    std::mt19937 random(*_options.Monkey);
+    const auto pick = [&random](std::initializer_list<const char*> words) {
+        return std::string(*(words.begin() + std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random)));
+    };
+    const std::string interstitial = pick({"ready", "none", "fail-load", "fail-show"});
+    const std::string rewarded = pick({"complete", "close-early", "none", "fail-load", "fail-show"});
+    if (_options.Interstitial.empty()) _options.Interstitial = interstitial;
+    if (_options.Rewarded.empty()) _options.Rewarded = rewarded;
+    _engine->Log().Log("Monkey (seed " + std::to_string(*_options.Monkey) + "): interstitials " +
+                       _options.Interstitial + ", rewarded videos " + _options.Rewarded);
 }
 
 int AppSession::Run() {
     engine::Engine& engine = *_engine;
     // The run's length counts real (unscaled) time, so a time scale of 0 cannot make it endless. Without
     // --seconds, a scripted run ends once its script has run out.
-    const double seconds = _options.Seconds.value_or(LongestHeadlessRun);
+    const double seconds = RunSeconds();
     const double frameTime = _options.FrameDeltaTime;
     const auto timeLeft = [&] { return engine.GetTime().UnscaledTimeSinceStart() + frameTime / 2.0 < seconds; };
     // Without --headless the frames keep pace with the clock, as a window's would: real devices (the microphone)
@@ -251,7 +278,12 @@ int AppSession::Run() {
             std::this_thread::sleep_until(started + std::chrono::duration<double>(double(frames) * frameTime));
         }
         ++frames;
+        if (_monkey) _monkey->Act();
         engine.Frame(_options.FrameDeltaTime);
+        if (_monkey) {
+            _monkey->Check();
+            if (_monkey->Error()) return ExitScriptError;
+        }
         if (_runner && (_runner->QuitRequested() || (!_options.Seconds && _runner->Finished()))) break;
     }
     if (_runner && !_runner->Finished()) {

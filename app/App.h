@@ -18,6 +18,8 @@ class Engine;
 
 namespace hush::app {
 
+class Monkey;
+
 // Exit codes of a run.
 enum ExitCode { ExitCompleted = 0, ExitSetupError = 1, ExitUsage = 2, ExitScriptError = 3 };
 
@@ -35,7 +37,7 @@ public:
     // Everything up to the first scene, loaded. Empty when the run may go on; otherwise the exit code to end it
     // with at once (the reason was printed and logged).
     [[nodiscard]] std::optional<int> SetUp();
-    // Frames until the run ends (its length, the script's end or a quit); the
+    // Frames until the run ends (its length, the script's end or a quit, an invariant the monkey found broken); the
     // exit code. Only after SetUp returned empty.
     [[nodiscard]] int Run();
 
@@ -52,6 +54,9 @@ private:
     // A fault that ends the run before it starts: "hush: <text>" on the console, an error line in hush.log and the
     // events file; returns `code`.
     int Fail(int code, const std::string& text);
+    // The run's length: --seconds, else the longest headless run.
+    [[nodiscard]] double RunSeconds() const;
+    void ChooseMonkeyOutcomes();
     // A line for the sinks that exist before the engine does.
     void WriteEarly(engine::LogLevel level, std::string_view text);
 
@@ -65,6 +70,7 @@ private:
     engine::Subscription _sceneLines;
     std::optional<Script> _script;
     std::optional<ScriptRunner> _runner;
+    std::unique_ptr<Monkey> _monkey;
 };
 
 // Sets a session up and runs it; the exit code.

@@ -58,14 +58,22 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--content", content, "Folder of scenes, templates and assets");
     cli.add_flag("--debug", options.Debug, "Show the debug panel");
     cli.add_option("--mode", options.Mode, "Which game to open")->check(CLI::IsMember({"game"}));
-    cli.add_option("--script", options.ScriptFile, "Run the steps of this JSON script (see docs/scripting.md)")
-        ->default_str("");
+    auto* scriptOption =
+        cli.add_option("--script", options.ScriptFile, "Run the steps of this JSON script (see docs/scripting.md)")
+            ->default_str("");
+    std::uint32_t monkeySeed = 0;
+    auto* monkeyOption =
+        cli.add_option("--monkey", monkeySeed, "Let a careless player with this seed play, checking invariants")
+            ->excludes(scriptOption)
+            ->default_str("");
     cli.add_option("--analytics", options.Analytics, "Outcome of the analytics SDK's dependency check")
         ->check(CLI::IsMember({"available", "unavailable", "never", "fail-start"}));
     cli.add_option("--interstitial", options.Interstitial, "What the house-ads interstitials do")
-        ->check(CLI::IsMember({"ready", "none", "fail-load", "fail-show"}));
+        ->check(CLI::IsMember({"ready", "none", "fail-load", "fail-show"}))
+        ->default_str("ready");
     cli.add_option("--rewarded", options.Rewarded, "What the house-ads rewarded videos do")
-        ->check(CLI::IsMember({"complete", "close-early", "none", "fail-load", "fail-show"}));
+        ->check(CLI::IsMember({"complete", "close-early", "none", "fail-load", "fail-show"}))
+        ->default_str("complete");
     cli.add_option("--network", options.Network, "Whether the device reports a network")
         ->check(CLI::IsMember({"on", "off"}));
     cli.add_option("--permission", options.Permission, "How the microphone permission is answered")
@@ -87,6 +95,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     if (secondsOption->count() > 0) options.Seconds = seconds;
+    if (monkeyOption->count() > 0) options.Monkey = monkeySeed;
     if (options.DataDirectory.empty()) options.DataDirectory = DefaultDataDirectory();
     options.ContentRoot = content;
     return {options, 0};

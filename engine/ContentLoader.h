@@ -53,6 +53,8 @@ public:
     // into a scratch copy and checks its composition (SceneManager::CheckScene), then every template and asset.
     // Throws the first ContentError; what loaded stays cached.
     void CheckAll();
+    // The scenes RegisterScenes registered, in file order.
+    [[nodiscard]] const std::vector<std::string>& SceneNames() const { return _sceneNames; }
     // Builds `scene`'s objects from a scene file; throws ContentError and leaves nothing built on failure.
     void BuildScene(Scene& scene, const std::filesystem::path& file);
     void BuildScene(Scene& scene, const nlohmann::json& document, const std::string& fileLabel);
