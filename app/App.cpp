@@ -24,8 +24,8 @@
 #include "engine/microphone/MicrophoneBackends.h"
 #include "engine/microphone/SynthMicrophone.h"
 #include "platform/PlatformInstaller.h"
-#include "platform/android/PermissionMode.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
+#include "platform/android/PermissionMode.h"
 #include "platform/joystick/OnScreenJoystick.h"
 
 namespace hush::app {
@@ -112,7 +112,8 @@ std::optional<int> AppSession::OpenDataDirectory() {
         return Fail(ExitSetupError, "the data directory " + Quoted(directory) + " is not a folder");
     fs::create_directories(directory, error);
     if (error)
-        return Fail(ExitSetupError, "the data directory " + Quoted(directory) + " cannot be made (" + error.message() + ")");
+        return Fail(ExitSetupError,
+                    "the data directory " + Quoted(directory) + " cannot be made (" + error.message() + ")");
     return std::nullopt;
 }
 

@@ -24,9 +24,9 @@ class Monkey;
 enum ExitCode { ExitCompleted = 0, ExitSetupError = 1, ExitUsage = 2, ExitScriptError = 3 };
 
 // One run of the game. SetUp builds it in the order that loses no log line: the log's sinks (the console, the
-// events file, hush.log once the data directory is there), then the engine and everything that logs while it starts, then a check
-// of all content before the first scene; Run drives the loop. Members die in the reverse order, so the engine's
-// teardown (which still logs and saves) finishes before the sinks go.
+// events file, hush.log once the data directory is there), then the engine and everything that logs while it starts,
+// then a check of all content before the first scene; Run drives the loop. Members die in the reverse order, so the
+// engine's teardown (which still logs and saves) finishes before the sinks go.
 class AppSession {
 public:
     explicit AppSession(AppOptions options);

@@ -23,9 +23,10 @@ namespace {
 // CLI11's own range checks let NaN through (every comparison with it is false): a number option is a finite
 // number within its documented bounds, or a usage error.
 CLI::Validator FiniteNumber(double low, double high, bool lowIncluded = true) {
-    const std::string bounds = lowIncluded ? "from " + CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high)
-                                           : "above " + CLI::detail::to_string(low) + ", up to " +
-                                                 CLI::detail::to_string(high);
+    const std::string lowText = CLI::detail::to_string(low);
+    const std::string highText = CLI::detail::to_string(high);
+    const std::string bounds =
+        lowIncluded ? "from " + lowText + " to " + highText : "above " + lowText + ", up to " + highText;
     return CLI::Validator(
         [low, high, lowIncluded, bounds](std::string& text) -> std::string {
             double value = 0.0;

@@ -199,7 +199,8 @@ void Monkey::TouchSomewhere() {
 }
 
 void Monkey::TapKey() {
-    const auto key = static_cast<engine::Key>(std::uniform_int_distribution<std::size_t>(0, engine::KeyCount - 1)(_random));
+    const auto key =
+        static_cast<engine::Key>(std::uniform_int_distribution<std::size_t>(0, engine::KeyCount - 1)(_random));
     _engine.GetInput().QueueKeyDown(key);
     _engine.GetInput().QueueKeyUp(key);
 }

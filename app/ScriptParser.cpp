@@ -83,10 +83,12 @@ struct ActionParser {
 
 // Every action of the script, in the order the docs list them. A new action is one more row.
 constexpr ActionParser Actions[] = {
-    {"click", false, [](const json& value, const json&) -> ScriptAction {
+    {"click", false,
+     [](const json& value, const json&) -> ScriptAction {
          return ClickStep{Name(value, "the name of a button's object")};
      }},
-    {"slider", true, [](const json& value, const json& step) -> ScriptAction {
+    {"slider", true,
+     [](const json& value, const json& step) -> ScriptAction {
          if (!step.contains("value")) Throw("has no \"value\" to set the slider to");
          return SliderStep{Name(value, "the name of a slider's object"), Float(step["value"], "\"value\"")};
      }},
@@ -96,15 +98,16 @@ constexpr ActionParser Actions[] = {
     {"key", false, [](const json& value, const json&) -> ScriptAction { return KeyStep{Name(value, "a key name")}; }},
     {"snapshot", false,
      [](const json& value, const json&) -> ScriptAction { return SnapshotStep{Name(value, "a label")}; }},
-    {"quit", false, [](const json& value, const json&) -> ScriptAction {
+    {"quit", false,
+     [](const json& value, const json&) -> ScriptAction {
          if (!value.is_boolean() || !value.get<bool>()) Throw("expects true, got " + engine::DescribeJson(value));
          return QuitStep{};
      }},
 };
 
 const ActionParser* FindAction(std::string_view key) {
-    const auto found =
-        std::find_if(std::begin(Actions), std::end(Actions), [key](const ActionParser& action) { return action.Name == key; });
+    const auto found = std::find_if(std::begin(Actions), std::end(Actions),
+                                    [key](const ActionParser& action) { return action.Name == key; });
     return found == std::end(Actions) ? nullptr : found;
 }
 
@@ -130,8 +133,7 @@ ScriptAction Action(const json& step) {
         Throw("has " + std::to_string(names.size()) + " actions (" + list + "); give each its own step");
     }
     const std::string& name = names.front();
-    if (step.contains("value") && !action->TakesValue)
-        Throw("\"value\" belongs to a slider step, not to " + name);
+    if (step.contains("value") && !action->TakesValue) Throw("\"value\" belongs to a slider step, not to " + name);
     try {
         return action->Parse(step[name], step);
     } catch (const ScriptError& error) {

@@ -245,9 +245,9 @@ SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, Sce
 }
 
 ContentError ContentLoader::ChainTooLong(const std::string& label, std::string_view kind, std::string_view name) const {
-    return ContentError(label + ": " + std::string(kind) + " " + Quote(name) + " is reached through a chain of more than " +
-                        std::to_string(MaxReferenceChain) + " templates and assets (starting at " +
-                        Quote(_loading.front()) + ")");
+    return ContentError(label + ": " + std::string(kind) + " " + Quote(name) +
+                        " is reached through a chain of more than " + std::to_string(MaxReferenceChain) +
+                        " templates and assets (starting at " + Quote(_loading.front()) + ")");
 }
 
 ContentLoader::ContentLoader(Engine& engine, std::filesystem::path contentRoot)

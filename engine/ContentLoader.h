@@ -89,7 +89,8 @@ private:
     const ProjectSettings& Project();
 
     std::string Label(const std::filesystem::path& file) const;
-    [[nodiscard]] ContentError ChainTooLong(const std::string& label, std::string_view kind, std::string_view name) const;
+    [[nodiscard]] ContentError ChainTooLong(const std::string& label, std::string_view kind,
+                                            std::string_view name) const;
 
     Engine& _engine;
     std::filesystem::path _root;

@@ -54,8 +54,8 @@ TEST_F(BadInput, ANumberTooLargeForJsonIsAScriptOrContentErrorNamingWhere) {
         EXPECT_EQ(Run("", R"([{"at": )" + each.Number + R"(, "quit": true}])"), 3);
         EXPECT_THAT(Stderr(), HasSubstr("script1.json:1:9: number " + each.Number + " is too large"));
 
-        const fs::path content =
-            ContentWith(std::string("content-") + each.Name, "scenes/boot.json", "\"_seconds\": 10", "\"_seconds\": " + each.Number);
+        const fs::path content = ContentWith(std::string("content-") + each.Name, "scenes/boot.json",
+                                             "\"_seconds\": 10", "\"_seconds\": " + each.Number);
         EXPECT_EQ(Run("--seconds 1 --content " + content.string()), 1);
         EXPECT_THAT(Stderr(), HasSubstr(content.filename().string() + "/scenes/boot.json:"));
         EXPECT_THAT(Stderr(), HasSubstr(": number " + each.Number + " is too large"));
@@ -66,7 +66,8 @@ TEST_F(BadInput, DeepNestingIsAContentErrorNotACrash) {
     std::string deep;
     for (int i = 0; i < 20000; ++i) deep += R"({"name": "Deep", "children": [)";
     for (int i = 0; i < 20000; ++i) deep += "]}";
-    const fs::path content = ContentWith("content", "scenes/boot.json", R"("objects": [)", R"("objects": [)" + deep + ",");
+    const fs::path content =
+        ContentWith("content", "scenes/boot.json", R"("objects": [)", R"("objects": [)" + deep + ",");
     EXPECT_EQ(Run("--seconds 1 --content " + content.string()), 1);
     EXPECT_THAT(Stderr(), HasSubstr("hush: content/scenes/boot.json:"));
     EXPECT_THAT(Stderr(), HasSubstr(": nested deeper than 512 levels"));
@@ -74,8 +75,9 @@ TEST_F(BadInput, DeepNestingIsAContentErrorNotACrash) {
 
 TEST_F(BadInput, BrokenContentFailsAtStartWhicheverSceneComesFirst) {
     const fs::path content = ContentWith("content", "scenes/game.json", "\"LoseValue\": 7.5", "\"LoseValue\": 70");
-    const std::string message = "content/scenes/game.json: object 'MicrophoneLoudnessHandler', component "
-                                "MicrophoneLoudnessHandler: field 'LoseValue' is 70, editor range is 3 to 10";
+    const std::string message =
+        "content/scenes/game.json: object 'MicrophoneLoudnessHandler', component "
+        "MicrophoneLoudnessHandler: field 'LoseValue' is 70, editor range is 3 to 10";
     for (const std::string scene : {"", " --scene Game", " --scene JoystickSandbox"}) {
         SCOPED_TRACE(scene);
         EXPECT_EQ(Run("--seconds 2 --content " + content.string() + scene), 1);
@@ -149,13 +151,15 @@ TEST_F(BadInput, WhatNamesNoUsableContentIsASetUpErrorSayingWhatIsMissing) {
 }
 
 TEST_F(BadInput, ANumberOptionRefusesWhatIsNotFiniteOrBeyondItsBound) {
-    for (const std::string option : {"--seconds nan", "--seconds inf", "--seconds 1e308", "--seconds 0", "--frame-dt nan",
-                                     "--frame-dt -nan", "--frame-dt 2", "--ad-seconds nan", "--ad-seconds 1e9"}) {
+    for (const std::string option :
+         {"--seconds nan", "--seconds inf", "--seconds 1e308", "--seconds 0", "--frame-dt nan", "--frame-dt -nan",
+          "--frame-dt 2", "--ad-seconds nan", "--ad-seconds 1e9"}) {
         SCOPED_TRACE(option);
         EXPECT_EQ(Run(option), 2);
         EXPECT_THAT(Stderr(), HasSubstr("is not a finite number"));
     }
-    EXPECT_EQ(Run("--seconds 86400 --frame-dt 1 --ad-seconds 600 --analytics never", "[{\"at\": 1, \"quit\": true}]"), 0)
+    EXPECT_EQ(Run("--seconds 86400 --frame-dt 1 --ad-seconds 600 --analytics never", "[{\"at\": 1, \"quit\": true}]"),
+              0)
         << "the bounds themselves are allowed";
 }
 
@@ -174,8 +178,9 @@ TEST_F(BadInput, PreferencesThatAreNotAFileNeitherHoldTheStartNorEndIt) {
         fs::create_directories(_dir / "data");
         each.Make();
         EXPECT_EQ(Run("--seconds 0.5"), 0);
-        EXPECT_EQ(Lines("log:Preferences file '" + preferences.string() + "' is damaged (it is not a regular file)").size(),
-                  1u);
+        EXPECT_EQ(
+            Lines("log:Preferences file '" + preferences.string() + "' is damaged (it is not a regular file)").size(),
+            1u);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(preferences))) << "the next save is a file again";
     }
 }
@@ -195,9 +200,11 @@ TEST_F(StartUpLog, TheDamagedPreferencesWarningIsInEverySink) {
     std::ofstream(_dir / "data" / "preferences.json") << "{\"version\": 1, \"values\": {";
     ASSERT_EQ(Run("--seconds 0.5"), 0);
     const fs::path file = _dir / "data" / "preferences.json";
-    ExpectEverywhere("Preferences file '" + file.string() + "' is damaged (not valid JSON: syntax error while parsing "
+    ExpectEverywhere("Preferences file '" + file.string() +
+                     "' is damaged (not valid JSON: syntax error while parsing "
                      "object key - unexpected end of input; expected string literal at line 1, column 27); moved it "
-                     "to '" + file.string() + ".damaged'; starting from defaults");
+                     "to '" +
+                     file.string() + ".damaged'; starting from defaults");
 }
 
 TEST_F(StartUpLog, TheReasonSdlAudioCannotStartIsInEverySink) {
@@ -205,8 +212,9 @@ TEST_F(StartUpLog, TheReasonSdlAudioCannotStartIsInEverySink) {
     const int code = Run("--seconds 0.5 --mic default");
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(code, 0);
-    ExpectEverywhere("Microphone: SDL audio cannot start, so there is no recording device: Audio target "
-                     "'no-such-driver' not available");
+    ExpectEverywhere(
+        "Microphone: SDL audio cannot start, so there is no recording device: Audio target "
+        "'no-such-driver' not available");
 }
 
 TEST_F(StartUpLog, AnUnwritableLogGoesOnWithoutItAndAMissingDataDirectoryEndsTheRun) {

@@ -61,7 +61,8 @@ class AdsInstaller final : public engine::IInstaller {
 public:
     explicit AdsInstaller(std::unique_ptr<platform::DesktopAdsSdk>& sdk) : _sdk(sdk) {}
     void InstallBindings(engine::Container& container) override {
-        _sdk = std::make_unique<platform::DesktopAdsSdk>(container.Resolve<engine::Engine>(), platform::DesktopAdsOptions{});
+        _sdk = std::make_unique<platform::DesktopAdsSdk>(container.Resolve<engine::Engine>(),
+                                                         platform::DesktopAdsOptions{});
         container.BindInterfacesTo<platform::DesktopAdsSdk>().FromInstance(*_sdk);
     }
 

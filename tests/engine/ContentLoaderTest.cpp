@@ -165,6 +165,7 @@ TEST_F(ContentLoaderTest, DefaultsStayWhereContentIsSilent) {
 }
 
 TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
+    Write("assets/Quiet.json", R"({"type": "Settings", "enabled": "banana", "Loudness": 0.25})");
     struct Case {
         const char* Name;
         const char* Objects;
@@ -201,6 +202,27 @@ TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
          "content/scenes/test.json: object 'A': key 'position' expects an array of 3 numbers, got array [0,0]"},
         {"placement too large for a float", R"([{"name": "A", "position": [1e40, 0, 0]}])",
          "content/scenes/test.json: object 'A': key 'position' holds 1e+40, too large for a float"},
+        // Numbers a field cannot hold, repeats, an asset key of components only, empty required references.
+        {"a whole number beyond 64 signed bits", R"([{"name": "A", "components": [{"type": "Spinner", "_count": 18446744073709551615}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_count' expects a whole number, got number "
+         "18446744073709551615"},
+        {"a number too large for a double", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 1e400}]}])",
+         "content/scenes/test.json:1:90: number 1e400 is too large (beyond the range of a double)"},
+        {"a negative one", R"([{"name": "A", "position": [-1e400, 0, 0]}])",
+         "content/scenes/test.json:1:58: number -1e400 is too large (beyond the range of a double)"},
+        {"a key given twice", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 1, "_speed": 2}]}])",
+         "content/scenes/test.json:1:93: key \"_speed\" is given twice in one object"},
+        {"two components of one type", R"([{"name": "A", "components": [{"type": "Spinner"}, {"type": "Spinner"}]}])",
+         "content/scenes/test.json: object 'A': component Spinner is given twice; an object holds one component of a "
+         "type"},
+        {"an asset's enabled flag", R"([{"name": "A", "components": [{"type": "Holder", "_settings": "Quiet"}]}])",
+         "content/scenes/test.json: object 'A', component Holder: field '_settings' references asset 'Quiet', which "
+         "could not be loaded: content/assets/Quiet.json: asset 'Quiet': unknown field 'enabled' (Settings has no such "
+         "field)"},
+        {"a required reference left out", R"([{"name": "A", "components": [{"type": "Wired"}]}])",
+         "content/scenes/test.json: object 'A', component Wired: field '_needed' is left empty; it must be set"},
+        {"a required reference set to null", R"([{"name": "A", "components": [{"type": "Wired", "_needed": null}]}])",
+         "content/scenes/test.json: object 'A', component Wired: field '_needed' is left empty; it must be set"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.Name);
@@ -288,44 +310,6 @@ TEST_F(ContentLoaderTest, ABrokenTemplateIsReportedWhereItIsReferenced) {
               "content/scenes/test.json: object 'A', component Spinner: field '_spawn' references template 'Ghost', which "
               "could not be loaded: content/templates/Ghost.json: object 'Ghost', component Spinner: field '_count' is 9, "
               "editor range is 0 to 5");
-}
-
-TEST_F(ContentLoaderTest, WhatWasLetThroughBeforeNowFailsTheLoad) {
-    Write("assets/Quiet.json", R"({"type": "Settings", "enabled": "banana", "Loudness": 0.25})");
-    struct Case {
-        const char* Name;
-        const char* Objects;
-        const char* Message;
-    };
-    const Case cases[] = {
-        {"a whole number beyond 64 signed bits", R"([{"name": "A", "components": [{"type": "Spinner", "_count": 18446744073709551615}]}])",
-         "content/scenes/test.json: object 'A', component Spinner: field '_count' expects a whole number, got number "
-         "18446744073709551615"},
-        {"a number too large for a double", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 1e400}]}])",
-         "content/scenes/test.json:1:90: number 1e400 is too large (beyond the range of a double)"},
-        {"a negative one", R"([{"name": "A", "position": [-1e400, 0, 0]}])",
-         "content/scenes/test.json:1:58: number -1e400 is too large (beyond the range of a double)"},
-        {"a key given twice", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 1, "_speed": 2}]}])",
-         "content/scenes/test.json:1:93: key \"_speed\" is given twice in one object"},
-        {"two components of one type", R"([{"name": "A", "components": [{"type": "Spinner"}, {"type": "Spinner"}]}])",
-         "content/scenes/test.json: object 'A': component Spinner is given twice; an object holds one component of a "
-         "type"},
-        {"an asset's enabled flag", R"([{"name": "A", "components": [{"type": "Holder", "_settings": "Quiet"}]}])",
-         "content/scenes/test.json: object 'A', component Holder: field '_settings' references asset 'Quiet', which "
-         "could not be loaded: content/assets/Quiet.json: asset 'Quiet': unknown field 'enabled' (Settings has no such "
-         "field)"},
-        {"a required reference left out", R"([{"name": "A", "components": [{"type": "Wired"}]}])",
-         "content/scenes/test.json: object 'A', component Wired: field '_needed' is left empty; it must be set"},
-        {"a required reference set to null", R"([{"name": "A", "components": [{"type": "Wired", "_needed": null}]}])",
-         "content/scenes/test.json: object 'A', component Wired: field '_needed' is left empty; it must be set"},
-    };
-    for (const Case& each : cases) {
-        SCOPED_TRACE(each.Name);
-        Write("scenes/test.json", std::string(R"({"scene": "Test", "objects": )") + each.Objects + "}");
-        auto engine = MakeEngine();
-        EXPECT_EQ(LoadError(*engine), each.Message);
-        EXPECT_EQ(engine->ActiveScene(), nullptr);
-    }
 }
 
 TEST_F(ContentLoaderTest, TwoScenesOfOneNameNameBothFiles) {

@@ -16,8 +16,9 @@ bool Same(const hush::engine::PreferenceValue& a, const hush::engine::Preference
     const float* floatA = std::get_if<float>(&a);
     const float* floatB = std::get_if<float>(&b);
     // A NaN keeps neither sign nor payload through the file; every other float keeps its bits.
-    if (floatA && floatB) return std::isnan(*floatA) ? std::isnan(*floatB) : std::bit_cast<std::uint32_t>(*floatA) ==
-                                                                                   std::bit_cast<std::uint32_t>(*floatB);
+    if (floatA && floatB)
+        return std::isnan(*floatA) ? std::isnan(*floatB)
+                                   : std::bit_cast<std::uint32_t>(*floatA) == std::bit_cast<std::uint32_t>(*floatB);
     return a == b;
 }
 
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hush::engine::FilePreferencesBackend again(file, log);
     const hush::engine::LoadedPreferences reread = again.Load();
     if (reread.NeedsRewrite || reread.Values.size() != loaded.Values.size()) __builtin_trap();
-    for (auto each = loaded.Values.begin(), other = reread.Values.begin(); each != loaded.Values.end(); ++each, ++other) {
+    for (auto each = loaded.Values.begin(), other = reread.Values.begin(); each != loaded.Values.end();
+         ++each, ++other) {
         if (each->first != other->first || !Same(each->second, other->second)) __builtin_trap();
     }
     return 0;

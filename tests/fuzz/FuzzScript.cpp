@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        const hush::app::Script script = hush::app::ParseScript(hush::engine::ParseJson(hush::fuzz::AsText(data, size)),
-                                                                "fuzz.json");
+        const hush::app::Script script =
+            hush::app::ParseScript(hush::engine::ParseJson(hush::fuzz::AsText(data, size)), "fuzz.json");
         // What the parser accepted holds its documented shape.
         for (std::size_t i = 1; i < script.Steps.size(); ++i) {
             if (script.Steps[i].At < script.Steps[i - 1].At) __builtin_trap();
