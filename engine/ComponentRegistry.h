@@ -128,6 +128,14 @@ public:
 
     // Adds a default-made component of this type to `object` (hooks and injector included).
     Component& AddTo(SceneObject& object) const;
+
+    // Content may give an object more than one of this type (colliders: a door's solid box and its trigger);
+    // for every other type a second one on an object is a load error, since lookups by type find only the first.
+    ComponentType& AllowMultiple() {
+        _allowsMultiple = true;
+        return *this;
+    }
+    [[nodiscard]] bool AllowsMultiple() const { return _allowsMultiple; }
     [[nodiscard]] std::uint8_t Hooks() const { return _hooks; }
 
     // Lets animation events of clips played on this component's object call `method` by `name`.
@@ -155,6 +163,7 @@ private:
     std::function<std::unique_ptr<Component>()> _create;
     std::uint8_t _hooks;
     InjectFn _inject;
+    bool _allowsMultiple = false;
     std::map<std::string, std::function<void(Component&)>, std::less<>> _animationEvents;
     std::map<std::string, CallableMethod, std::less<>> _methods;
 };

@@ -224,8 +224,8 @@ SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, Sce
             const ComponentType* type = registry.Find(typeName);
             if (!type) Fail(where, "component " + typeName + ": unknown component type " + Quote(typeName));
             // Whoever looks a type up on the object finds the first; a second would be silently left out.
-            if (std::find(types.begin(), types.end(), type) != types.end())
-                Fail(where, "component " + typeName + " is given twice; an object holds one component of a type");
+            if (!type->AllowsMultiple() && std::find(types.begin(), types.end(), type) != types.end())
+                Fail(where, "component " + typeName + " is given twice; an object holds one component of this type");
             types.push_back(type);
             Component& added = type->AddTo(object);
             if (component.contains("enabled")) {

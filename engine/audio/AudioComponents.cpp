@@ -8,7 +8,8 @@ namespace hush::engine {
 
 void RegisterAudioComponents(ComponentRegistry& registry) {
     registry.RegisterAsset<AudioClip>("AudioClip");
-    registry.Register<AudioSource>("AudioSource");
+    // An object may play several sounds at once, one source each.
+    registry.Register<AudioSource>("AudioSource").AllowMultiple();
 }
 
 }  // namespace hush::engine

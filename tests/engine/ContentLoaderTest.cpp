@@ -213,8 +213,8 @@ TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
         {"a key given twice", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 1, "_speed": 2}]}])",
          "content/scenes/test.json:1:93: key \"_speed\" is given twice in one object"},
         {"two components of one type", R"([{"name": "A", "components": [{"type": "Spinner"}, {"type": "Spinner"}]}])",
-         "content/scenes/test.json: object 'A': component Spinner is given twice; an object holds one component of a "
-         "type"},
+         "content/scenes/test.json: object 'A': component Spinner is given twice; an object holds one component of "
+         "this type"},
         {"an asset's enabled flag", R"([{"name": "A", "components": [{"type": "Holder", "_settings": "Quiet"}]}])",
          "content/scenes/test.json: object 'A', component Holder: field '_settings' references asset 'Quiet', which "
          "could not be loaded: content/assets/Quiet.json: asset 'Quiet': unknown field 'enabled' (Settings has no such "
@@ -310,6 +310,14 @@ TEST_F(ContentLoaderTest, ABrokenTemplateIsReportedWhereItIsReferenced) {
               "content/scenes/test.json: object 'A', component Spinner: field '_spawn' references template 'Ghost', which "
               "could not be loaded: content/templates/Ghost.json: object 'Ghost', component Spinner: field '_count' is 9, "
               "editor range is 0 to 5");
+}
+
+TEST_F(ContentLoaderTest, ATypeThatAllowsSeveralMayRepeatOnAnObject) {
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [{"name": "Door", "components": [
+        {"type": "BoxCollider", "Size": [2, 3, 0.2]}, {"type": "BoxCollider", "Size": [2, 3, 2], "IsTrigger": true}]}]})");
+    auto engine = MakeEngine();
+    ASSERT_EQ(LoadError(*engine), "");
+    EXPECT_EQ(engine->ActiveScene()->Find("Door")->Components().size(), 2u);
 }
 
 TEST_F(ContentLoaderTest, TwoScenesOfOneNameNameBothFiles) {
