@@ -1,19 +1,19 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <thread>
+#include <cstring>
 #include <iostream>
-#include <memory>
-#include <optional>
+#include <random>
+#include <thread>
+#include <utility>
 
-#include "app/EventsFile.h"
-#include "app/Script.h"
+#include "app/Monkey.h"
+#include "app/ScriptParser.h"
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
 #include "engine/ContentLoader.h"
-#include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -25,12 +25,15 @@
 #include "engine/input/Touch.h"
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/MicrophoneBackends.h"
+#include "engine/microphone/SynthMicrophone.h"
 #include "platform/PlatformInstaller.h"
-#include "platform/android/PermissionMode.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
+#include "platform/android/PermissionMode.h"
 #include "platform/joystick/OnScreenJoystick.h"
 
 namespace hush::app {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,6 +42,8 @@ constexpr const char* FirstSceneName = "Boot";
 constexpr const char* LevelSceneName = "Level";
 // A headless run with nothing to stop it ends after this much game time.
 constexpr double LongestHeadlessRun = 600.0;
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The command line's words were checked by the parser; these cannot fail for them.
 platform::PlatformOptions PlatformOptionsOf(const AppOptions& options) {
@@ -79,150 +84,250 @@ ScriptInput ScriptInputOf(engine::Engine& engine) {
 
 }  // namespace
 
-int RunApp(const AppOptions& options) {
-    std::error_code ignored;
-    std::filesystem::create_directories(options.DataDirectory, ignored);
+AppSession::AppSession(AppOptions options) : _options(std::move(options)) {}
 
-    // The sinks and their files outlive the engine, whose teardown still logs.
-    engine::Engine* running = nullptr;
-    const auto stamp = [&running] {
-        if (!running) return engine::LogStamp{};
-        return engine::LogStamp{running->GetTime().TimeSinceStart(), running->GetTime().FrameCount()};
+AppSession::~AppSession() {
+    // What the engine logs while it goes must still reach the sinks: it dies first, they after it.
+    _monkey.reset();
+    _runner.reset();
+    _analyticsLines = {};
+    _sceneLines = {};
+    _engine.reset();
+}
+
+void AppSession::WriteEarly(engine::LogLevel level, std::string_view text) {
+    if (_console) _console->Write(level, text);
+    if (_logFileSink) _logFileSink->Write(level, text);
+    if (_events) _events->Write(level, text);
+}
+
+int AppSession::Fail(int code, const std::string& text) {
+    std::cerr << "hush: " << text << '\n';
+    if (_logFileSink) _logFileSink->Write(engine::LogLevel::Error, text);
+    if (_events) _events->Write(engine::LogLevel::Error, text);
+    return code;
+}
+
+std::optional<int> AppSession::OpenDataDirectory() {
+    const fs::path& directory = _options.DataDirectory;
+    std::error_code error;
+    const fs::file_status status = fs::status(directory, error);
+    // Preferences, the log and the analytics file all live there: a run without it would lose them at the end.
+    if (fs::exists(status) && !fs::is_directory(status))
+        return Fail(ExitSetupError, "the data directory " + Quoted(directory) + " is not a folder");
+    fs::create_directories(directory, error);
+    if (error)
+        return Fail(ExitSetupError,
+                    "the data directory " + Quoted(directory) + " cannot be made (" + error.message() + ")");
+    return std::nullopt;
+}
+
+std::optional<int> AppSession::OpenSinks() {
+    // The sinks' stamp reads the engine once it exists; lines written before carry time 0, frame 0.
+    const auto stamp = [this] {
+        if (!_engine) return engine::LogStamp{};
+        return engine::LogStamp{_engine->GetTime().TimeSinceStart(), _engine->GetTime().FrameCount()};
     };
-    std::unique_ptr<EventsFile> events;
-    if (!options.EventsFile.empty()) {
-        events = std::make_unique<EventsFile>(options.EventsFile, stamp);
-        if (!events->Good()) {
-            std::cerr << "hush: cannot write the events file " << options.EventsFile << '\n';
-            return ExitSetupError;
+    _console = std::make_unique<engine::ConsoleLogSink>(std::cerr);
+    if (!_options.EventsFile.empty()) {
+        _events = std::make_unique<EventsFile>(_options.EventsFile, stamp);
+        if (!_events->Good()) {
+            _events.reset();
+            return Fail(ExitSetupError, "cannot write the events file " + _options.EventsFile.string());
         }
     }
-    std::optional<Script> script;
-    if (!options.ScriptFile.empty()) {
+    return std::nullopt;
+}
+
+void AppSession::OpenLogFile() {
+    const fs::path path = _options.DataDirectory / "hush.log";
+    _logFile.open(path, std::ios::trunc);
+    const int error = errno;
+    if (_logFile) {
+        _logFileSink = std::make_unique<engine::ConsoleLogSink>(_logFile);
+        return;
+    }
+    std::error_code ignored;
+    const std::string reason = fs::is_directory(path, ignored) ? "it is a folder" : std::string(std::strerror(error));
+    WriteEarly(engine::LogLevel::Warning, "The log file " + Quoted(path) + " cannot be written (" + reason +
+                                              "); this run logs only to the console" +
+                                              (_events ? " and the events file" : ""));
+}
+
+std::optional<int> AppSession::LoadContent() {
+    const fs::path& root = _options.ContentRoot;
+    std::error_code error;
+    if (!fs::exists(root, error)) return Fail(ExitSetupError, "the content folder " + Quoted(root) + " does not exist");
+    if (!fs::is_directory(root, error))
+        return Fail(ExitSetupError, "the content folder " + Quoted(root) + " is not a folder");
+
+    const std::string first = FirstScene();
+    try {
+        _engine->Content().RegisterScenes();
+        if (!_engine->Scenes().HasScene(first)) {
+            if (!_options.Scene.empty()) {
+                std::cerr << "hush: --scene " << first << ": no such scene in " << root << "\n"
+                          << "Run 'hush --help' for the usage.\n";
+                return ExitUsage;
+            }
+            return Fail(ExitSetupError, "the content folder " + Quoted(root) + " has no scene '" + first +
+                                            "', the scene the game opens first (no file of scenes/ declares it)");
+        }
+        // Made before the first scene so that what the services log and send at start-up is in the events file.
+        _engine->StartAppContainer();
+        if (_events) {
+            auto& analytics = _engine->AppContainer().Resolve<platform::DesktopAnalyticsSdk>();
+            _analyticsLines =
+                analytics.EventLogged.Subscribe([this](std::string_view name) { _events->Analytics(name); });
+            _sceneLines = _engine->Scenes().SceneLoaded.Subscribe(
+                [this](engine::Scene& scene) { _events->SceneLoaded(scene.Name()); });
+        }
+        // Every scene, template and asset, before the first frame: a fault in a scene that only loads later (the
+        // game scene behind the boot gate) stops the run now, whichever scene comes first.
+        _engine->Content().CheckAll();
+        _engine->Scenes().LoadSceneNow(first);
+    } catch (const engine::ContentError& fault) {
+        return Fail(ExitSetupError, fault.what());
+    } catch (const std::exception& fault) {
+        return Fail(ExitSetupError, std::string("the first scene could not be set up: ") + fault.what());
+    }
+    return std::nullopt;
+}
+
+std::optional<int> AppSession::SetUp() {
+    if (auto stop = OpenSinks()) return stop;
+    if (auto stop = OpenDataDirectory()) return stop;
+    OpenLogFile();
+    if (!_options.ScriptFile.empty()) {
         try {
-            script = LoadScript(options.ScriptFile);
+            _script = LoadScript(_options.ScriptFile);
         } catch (const ScriptError& error) {
-            std::cerr << "hush: " << error.what() << '\n';
-            if (events) events->Write(engine::LogLevel::Error, error.what());
-            return ExitScriptError;
+            return Fail(ExitScriptError, error.what());
         }
     }
-    std::ofstream logFile(options.DataDirectory / "hush.log", std::ios::trunc);
-    engine::ConsoleLogSink console(std::cerr);
-    engine::ConsoleLogSink logFileSink(logFile);
 
     engine::EngineOptions engineOptions;
-    engineOptions.Seed = options.Seed;
-    engineOptions.DataDirectory = options.DataDirectory;
-    engineOptions.ContentRoot = options.ContentRoot;
-    engine::Engine engine(engineOptions);
-    running = &engine;
-    // The microphone is chosen before anything can record: a bad --mic stops the run before the game starts.
-    try {
-        const std::string microphone = !options.Microphone.empty() ? options.Microphone
-                                       : options.Headless          ? "none"
-                                                                   : "default";
-        engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, engine.Log()));
-    } catch (const std::exception& error) {
-        std::cerr << "hush: --mic " << options.Microphone << ": " << error.what() << '\n';
-        return ExitSetupError;
-    }
-    engine.Log().AddSink(console);
-    if (logFile) engine.Log().AddSink(logFileSink);
-    if (events) engine.Log().AddSink(*events);
-    // The sound output is chosen before content loads, so that sounds are made at load when they will be heard.
-    if (!options.AudioOut.empty()) {
-        try {
-            engine.Audio().OutputToFile(options.AudioOut);
-        } catch (const engine::SoundFileError& error) {
-            std::cerr << "hush: --audio-out " << options.AudioOut.string() << ": " << error.what() << '\n';
-            return ExitSetupError;
-        }
-    } else if (!options.Headless) {
-        engine.Audio().OutputToDevice(engine::MakeSdlOutputDevice());
-    }
+    engineOptions.Seed = _options.Seed;
+    engineOptions.DataDirectory = _options.DataDirectory;
+    engineOptions.ContentRoot = _options.ContentRoot;
+    engineOptions.LogSinks.push_back(_console.get());
+    if (_logFileSink) engineOptions.LogSinks.push_back(_logFileSink.get());
+    if (_events) engineOptions.LogSinks.push_back(_events.get());
+    _engine = std::make_unique<engine::Engine>(engineOptions);
 
-    if (!options.Headless) {
+    // The microphone is chosen before anything can record: a bad --mic stops the run before the game starts.
+    const std::string microphone = !_options.Microphone.empty() ? _options.Microphone
+                                   : _options.Headless          ? "none"
+                                                                : "default";
+    try {
+        if (_options.Monkey && _options.Microphone.empty()) {
+            _engine->GetMicrophone().SetBackend(std::make_unique<engine::SynthMicrophoneBackend>(
+                Monkey::MicrophoneBursts(*_options.Monkey, RunSeconds())));
+        } else {
+            _engine->GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, _engine->Log()));
+        }
+    } catch (const std::exception& error) {
+        return Fail(ExitSetupError, "--mic " + microphone + ": " + error.what());
+    }
+    // The sound output is chosen before content loads, so that sounds are made at load when they will be heard.
+    if (!_options.AudioOut.empty()) {
+        try {
+            _engine->Audio().OutputToFile(_options.AudioOut);
+        } catch (const engine::SoundFileError& error) {
+            return Fail(ExitSetupError, "--audio-out " + _options.AudioOut.string() + ": " + error.what());
+        }
+    } else if (!_options.Headless) {
+        _engine->Audio().OutputToDevice(engine::MakeSdlOutputDevice());
+    }
+    if (!_options.Headless) {
         std::cerr << "hush: there is no window yet; running without one, in real time\n";
     }
 
-    engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(options), options.DataDirectory));
-    const std::string modeScene = options.Mode == "level" ? LevelSceneName : FirstSceneName;
-    const std::string first = options.Scene.empty() ? modeScene : options.Scene;
+    if (_options.Monkey) ChooseMonkeyOutcomes();
+    _engine->AddAppInstaller(
+        std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(_options), _options.DataDirectory));
     LaunchOptions launch;
-    launch.Debug = options.Debug;
-    // A run started directly in a scene stays there when the services report ready.
-    if (first != FirstSceneName) launch.GateScene = first;
-    RegisterGame(engine, launch);
+    launch.Debug = _options.Debug;
+    // A run started directly in a scene (the level mode's included) stays there when the services report ready.
+    if (FirstScene() != FirstSceneName) launch.GateScene = FirstScene();
+    RegisterGame(*_engine, launch);
+    if (auto stop = LoadContent()) return stop;
 
-    engine::Subscription analyticsLines;
-    engine::Subscription sceneLines;
-    try {
-        engine.Content().RegisterScenes();
-        if (!engine.Scenes().HasScene(first)) {
-            std::cerr << "hush: --scene " << first << ": no such scene in " << options.ContentRoot << "\n"
-                      << "Run 'hush --help' for the usage.\n";
-            return ExitUsage;
-        }
-        // Made before the first scene so that what the services log and send at start-up is in the events file.
-        engine.StartAppContainer();
-        if (events) {
-            auto& analytics = engine.AppContainer().Resolve<platform::DesktopAnalyticsSdk>();
-            analyticsLines = analytics.EventLogged.Subscribe([&events](std::string_view name) { events->Analytics(name); });
-            sceneLines = engine.Scenes().SceneLoaded.Subscribe([&events](engine::Scene& scene) {
-                events->SceneLoaded(scene.Name());
-            });
-        }
-        engine.Scenes().LoadSceneNow(first);
-    } catch (const engine::ContentError& error) {
-        std::cerr << "hush: " << error.what() << '\n';
-        return ExitSetupError;
-    } catch (const std::exception& error) {
-        std::cerr << "hush: the first scene could not be set up: " << error.what() << '\n';
-        return ExitSetupError;
-    }
+    if (_script) _runner.emplace(*_engine, std::move(*_script), ScriptInputOf(*_engine), _events.get());
+    if (_options.Monkey) _monkey = std::make_unique<Monkey>(*_engine, *_options.Monkey);
+    return std::nullopt;
+}
 
-    std::optional<ScriptRunner> runner;
-    if (script) runner.emplace(engine, std::move(*script), ScriptInputOf(engine), events.get());
+std::string AppSession::FirstScene() const {
+    if (!_options.Scene.empty()) return _options.Scene;
+    return _options.Mode == "level" ? LevelSceneName : FirstSceneName;
+}
 
+double AppSession::RunSeconds() const { return _options.Seconds.value_or(LongestHeadlessRun); }
+
+// What the ads do, unless the command line says: picked by the seed, so seeds differ in that too.
+void AppSession::ChooseMonkeyOutcomes() {
+    std::mt19937 random(*_options.Monkey);
+    const auto pick = [&random](std::initializer_list<const char*> words) {
+        return std::string(*(words.begin() + std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random)));
+    };
+    const std::string interstitial = pick({"ready", "none", "fail-load", "fail-show"});
+    const std::string rewarded = pick({"complete", "close-early", "none", "fail-load", "fail-show"});
+    if (_options.Interstitial.empty()) _options.Interstitial = interstitial;
+    if (_options.Rewarded.empty()) _options.Rewarded = rewarded;
+    _engine->Log().Log("Monkey (seed " + std::to_string(*_options.Monkey) + "): interstitials " +
+                       _options.Interstitial + ", rewarded videos " + _options.Rewarded);
+}
+
+int AppSession::Run() {
+    engine::Engine& engine = *_engine;
     // The run's length counts real (unscaled) time, so a time scale of 0 cannot make it endless. Without
     // --seconds, a scripted run ends once its script has run out.
-    const double seconds = options.Seconds.value_or(LongestHeadlessRun);
-    const auto timeLeft = [&] {
-        return engine.GetTime().UnscaledTimeSinceStart() + options.FrameDeltaTime / 2.0 < seconds;
-    };
+    const double seconds = RunSeconds();
+    const double frameTime = _options.FrameDeltaTime;
+    const auto timeLeft = [&] { return engine.GetTime().UnscaledTimeSinceStart() + frameTime / 2.0 < seconds; };
     // Without --headless the frames keep pace with the clock, as a window's would: real devices (the microphone)
     // deliver in real time. A frame that ran long (a scene load making its sounds) is not raced after: the pace
     // starts again from it, as a display's would. A headless run goes as fast as it can.
     auto started = std::chrono::steady_clock::now();
     std::int64_t frames = 0;
     while (timeLeft()) {
-        if (runner) {
-            runner->RunDue();
-            if (runner->Error()) return ExitScriptError;
+        if (_runner) {
+            _runner->RunDue();
+            if (_runner->Error()) return ExitScriptError;
         }
-        if (!options.Headless) {
-            const auto frameTime = std::chrono::duration<double>(double(options.FrameDeltaTime));
-            const auto due = started + frames * frameTime;
+        if (!_options.Headless) {
+            const auto step = std::chrono::duration<double>(frameTime);
             const auto now = std::chrono::steady_clock::now();
-            if (now > due + frameTime) {
-                started = now - frames * std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            if (now > started + frames * step + step) {
+                started = now - frames * std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
             }
-            std::this_thread::sleep_until(started + frames * frameTime);
+            std::this_thread::sleep_until(started + frames * step);
         }
         ++frames;
-        engine.Frame(options.FrameDeltaTime);
-        if (runner && (runner->QuitRequested() || (!options.Seconds && runner->Finished()))) break;
+        if (_monkey) _monkey->Act();
+        engine.Frame(_options.FrameDeltaTime);
+        if (_monkey) {
+            _monkey->Check();
+            if (_monkey->Error()) return ExitScriptError;
+        }
+        if (_runner && (_runner->QuitRequested() || (!_options.Seconds && _runner->Finished()))) break;
     }
-    if (runner && !runner->Finished()) {
-        runner->RunEnded();
-        if (runner->Error()) return ExitScriptError;
+    if (_runner && !_runner->Finished()) {
+        _runner->RunEnded();
+        if (_runner->Error()) return ExitScriptError;
     }
-    if (events && !events->Good()) {
-        std::cerr << "hush: the events file " << options.EventsFile << " could not be written to the end\n";
+    if (_events && !_events->Good()) {
+        std::cerr << "hush: the events file " << _options.EventsFile << " could not be written to the end\n";
         return ExitSetupError;
     }
     return ExitCompleted;
+}
+
+int RunApp(const AppOptions& options) {
+    AppSession session(options);
+    if (const std::optional<int> stop = session.SetUp()) return *stop;
+    return session.Run();
 }
 
 }  // namespace hush::app

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -17,6 +18,29 @@ std::filesystem::path DefaultDataDirectory() {
     return std::filesystem::path("hush-data");
 }
 
+namespace {
+
+// CLI11's own range checks let NaN through (every comparison with it is false): a number option is a finite
+// number within its documented bounds, or a usage error.
+CLI::Validator FiniteNumber(double low, double high, bool lowIncluded = true) {
+    const std::string lowText = CLI::detail::to_string(low);
+    const std::string highText = CLI::detail::to_string(high);
+    const std::string bounds =
+        lowIncluded ? "from " + lowText + " to " + highText : "above " + lowText + ", up to " + highText;
+    return CLI::Validator(
+        [low, high, lowIncluded, bounds](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value)) return "Value " + text + " is not a number";
+            const bool aboveLow = lowIncluded ? value >= low : value > low;
+            if (!std::isfinite(value) || !aboveLow || !(value <= high))
+                return "Value " + text + " is not a finite number " + bounds;
+            return {};
+        },
+        "NUMBER " + bounds);
+}
+
+}  // namespace
+
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     AppOptions options;
     CLI::App cli{"Hush: a horror game where any sound you make loses.", "hush"};
@@ -25,9 +49,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--scene", options.Scene, "Scene to open first (default: the mode's first scene)");
     double seconds = 0.0;
     auto* secondsOption = cli.add_option("--seconds", seconds, "Seconds of game time to run, then quit")
-                              ->check(CLI::PositiveNumber);
+                              ->check(FiniteNumber(0.0, LongestRunSeconds, false))
+                              ->default_str("");
     cli.add_option("--frame-dt", options.FrameDeltaTime, "Frame time of a headless run in seconds")
-        ->check(CLI::Range(0.0001, 1.0));
+        ->check(FiniteNumber(0.0001, 1.0));
     cli.add_option("--seed", options.Seed, "Seed of the random numbers");
     cli.add_option("--data-dir", options.DataDirectory, "Folder of preferences and logs")->default_str("");
     cli.add_option("--events", options.EventsFile, "Write every log line and event as a JSON line to this file");
@@ -36,14 +61,22 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--debug", options.Debug, "Show the debug panel");
     cli.add_option("--mode", options.Mode, "Which game to open: game, or level (the level mode)")
         ->check(CLI::IsMember({"game", "level"}));
-    cli.add_option("--script", options.ScriptFile, "Run the steps of this JSON script (see docs/scripting.md)")
-        ->default_str("");
+    auto* scriptOption =
+        cli.add_option("--script", options.ScriptFile, "Run the steps of this JSON script (see docs/scripting.md)")
+            ->default_str("");
+    std::uint32_t monkeySeed = 0;
+    auto* monkeyOption =
+        cli.add_option("--monkey", monkeySeed, "Let a careless player with this seed play, checking invariants")
+            ->excludes(scriptOption)
+            ->default_str("");
     cli.add_option("--analytics", options.Analytics, "Outcome of the analytics SDK's dependency check")
         ->check(CLI::IsMember({"available", "unavailable", "never", "fail-start"}));
     cli.add_option("--interstitial", options.Interstitial, "What the house-ads interstitials do")
-        ->check(CLI::IsMember({"ready", "none", "fail-load", "fail-show"}));
+        ->check(CLI::IsMember({"ready", "none", "fail-load", "fail-show"}))
+        ->default_str("ready");
     cli.add_option("--rewarded", options.Rewarded, "What the house-ads rewarded videos do")
-        ->check(CLI::IsMember({"complete", "close-early", "none", "fail-load", "fail-show"}));
+        ->check(CLI::IsMember({"complete", "close-early", "none", "fail-load", "fail-show"}))
+        ->default_str("complete");
     cli.add_option("--network", options.Network, "Whether the device reports a network")
         ->check(CLI::IsMember({"on", "off"}));
     cli.add_option("--permission", options.Permission, "How the microphone permission is answered")
@@ -58,7 +91,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "a sound card")
         ->default_str("");
     cli.add_option("--ad-seconds", options.AdSeconds, "How long a house ad lasts, in real seconds")
-        ->check(CLI::Range(0.1, 600.0));
+        ->check(FiniteNumber(0.1, 600.0));
 
     try {
         cli.parse(argc, argv);
@@ -70,6 +103,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     if (secondsOption->count() > 0) options.Seconds = seconds;
+    if (monkeyOption->count() > 0) options.Monkey = monkeySeed;
     if (options.DataDirectory.empty()) options.DataDirectory = DefaultDataDirectory();
     options.ContentRoot = content;
     return {options, 0};

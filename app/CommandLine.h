@@ -8,6 +8,9 @@
 
 namespace hush::app {
 
+// The longest run --seconds may ask for: a day.
+inline constexpr double LongestRunSeconds = 86400.0;
+
 struct AppOptions {
     bool Headless = false;
     std::string Scene;  // empty: the mode's first scene
@@ -20,19 +23,22 @@ struct AppOptions {
     std::string Mode = "game";
     bool Debug = false;
     std::filesystem::path ScriptFile;
-    // The desktop SDK stand-ins' outcomes, as the words of the command line (checked by the parser).
+    // The desktop SDK stand-ins' outcomes, as the words of the command line (checked by the parser). Empty
+    // interstitial and rewarded outcomes: not given (the SDK's defaults, or the monkey's choice).
     std::string Analytics = "available";
-    std::string Interstitial = "ready";
-    std::string Rewarded = "complete";
+    std::string Interstitial;
+    std::string Rewarded;
     std::string Network = "on";
     float AdSeconds = 3.f;
     // Empty: the platform's default for the run (prompt in a window, granted headless).
     std::string Permission;
-    // Empty: the run's default microphone (the real one in a window, none headless).
+    // Empty: the run's default microphone (the real one in a window, none headless; the monkey's bursts).
     std::string Microphone;
     // Where the rendered sound goes instead of the sound card; empty: the sound card in a run without
     // --headless, nothing headless.
     std::filesystem::path AudioOut;
+    // --monkey SEED: the chaos player plays the run (app/Monkey.h).
+    std::optional<std::uint32_t> Monkey;
 };
 
 struct ParseResult {

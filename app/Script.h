@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstddef>
-#include <filesystem>
-#include <functional>
+#include <cstdio>
 #include <glm/vec2.hpp>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,13 +11,17 @@
 
 #include "engine/input/Touch.h"
 
-namespace hush::engine {
-class Engine;
-}
-
 namespace hush::app {
 
-class EventsFile;
+// A scripted run's steps (docs/scripting.md): read by ScriptParser, played by ScriptRunner. A new action is a step
+// type here, its parser in ScriptParser.cpp's table and its run in ScriptRunner.
+
+// Seconds and coordinates as the script's messages write them: up to ten significant digits.
+[[nodiscard]] inline std::string ScriptNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
 
 // A script that cannot be read or parsed, or a step of the wrong shape; the message names the file, the step's
 // index and its "at".
@@ -74,64 +75,6 @@ struct Script {
     std::string Source;
     // In order, with non-decreasing At.
     std::vector<ScriptStep> Steps;
-};
-
-// Reads and checks a script file (docs/scripting.md); throws ScriptError.
-[[nodiscard]] Script LoadScript(const std::filesystem::path& path);
-// Checks an already parsed script document; `source` names it in messages. Throws ScriptError.
-[[nodiscard]] Script ParseScript(const nlohmann::json& document, std::string source);
-
-// How the runner reaches the input layer; the app fills these. A step whose hook is empty is a script error, and
-// so is one whose hook throws (the exception's message says why).
-struct ScriptInput {
-    std::function<void(glm::vec2)> Stick;
-    std::function<void(glm::vec2)> Axes;
-    std::function<void(const TouchStep&)> Touch;
-    // False for a key name the input layer does not know.
-    std::function<bool(std::string_view key)> Key;
-};
-
-// Plays a script into a running engine. Call RunDue() once before every engine.Frame(): it runs, in order, every
-// step whose At the game time has reached, so a step runs right after the first frame whose time reaches its At
-// (a step at 0 before the first frame). Input it gives (click, stick, axes, touch, key) is queued and delivered
-// at the start of the frame that follows; a slider change and a snapshot happen at once, between the two frames.
-//
-// The first failing step stops the script: the error is written to the debug log as an error line and kept in
-// Error(); nothing is thrown out of RunDue.
-class ScriptRunner {
-public:
-    // `events` receives the snapshots; null when the run has no events file (a snapshot step is then an error).
-    ScriptRunner(engine::Engine& engine, Script script, ScriptInput input, EventsFile* events);
-
-    void RunDue();
-    // The run is ending for another reason than a quit step (its length, or the longest headless run): steps
-    // that never ran become the script's error, so a script cut short is never taken for one that passed.
-    void RunEnded();
-
-    // Every step has run, or the script stopped at an error or a quit step.
-    [[nodiscard]] bool Finished() const { return _next == _script.Steps.size() || _error || _quit; }
-    // A quit step ran: the run ends after the coming frame.
-    [[nodiscard]] bool QuitRequested() const { return _quit; }
-    [[nodiscard]] const std::optional<std::string>& Error() const { return _error; }
-
-private:
-    void Run(const ScriptStep& step);
-    void Fail(std::size_t index, const std::string& message);
-
-    void Click(const ClickStep& step);
-    void SetSlider(const SliderStep& step);
-    void TakeSnapshot(const SnapshotStep& step);
-    void Touch(const TouchStep& step);
-    void PressKey(const KeyStep& step);
-    void Move(const std::function<void(glm::vec2)>& hook, std::string_view name, glm::vec2 value);
-
-    engine::Engine& _engine;
-    Script _script;
-    ScriptInput _input;
-    EventsFile* _events;
-    std::size_t _next = 0;
-    bool _quit = false;
-    std::optional<std::string> _error;
 };
 
 }  // namespace hush::app

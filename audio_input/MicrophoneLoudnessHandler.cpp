@@ -1,10 +1,12 @@
 #include "audio_input/MicrophoneLoudnessHandler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/Preferences.h"
 
 namespace hush {
@@ -80,6 +82,16 @@ float MicrophoneLoudnessHandler::GetSaveSensitivity() const {
         GetEngine().Log().LogWarning(std::string("The saved microphone sensitivity is not a finite number; using ") +
                                      "the default");
         return DefaultSensitivity;
+    }
+    // Only an edited or damaged store holds one outside the panel's range, and it would make the game unlosable
+    // (-5, 1e-45) or lost at the first breath (3e38).
+    if (saved < MinSensitivity || saved > MaxSensitivity) {
+        const float clamped = std::clamp(saved, MinSensitivity, MaxSensitivity);
+        GetEngine().Log().LogWarning("The saved microphone sensitivity " + engine::Format::ToString(saved) +
+                                     " is outside " + engine::Format::ToString(MinSensitivity) + " to " +
+                                     engine::Format::ToString(MaxSensitivity) + "; using " +
+                                     engine::Format::ToString(clamped));
+        return clamped;
     }
     return saved;
 }

@@ -17,6 +17,9 @@ class MicrophoneLoudnessHandler final : public engine::Component, public IMicrop
 public:
     static constexpr const char* SensetivityMicroKey = "sensetivity_micro";
     static constexpr float DefaultSensitivity = 10.f;
+    // What the sensitivity panel lets a player choose, so every value the game saves lies within.
+    static constexpr float MinSensitivity = 0.1f;
+    static constexpr float MaxSensitivity = 100.f;
     static void Register(engine::ComponentType& type);
 
     // Full scale of the meter; stored with the scene, not shown in its editor.

@@ -18,8 +18,9 @@ namespace hush {
 // the microphone start.
 class SensetiveMicro final : public engine::Component {
 public:
-    static constexpr float MinSensitivity = 0.1f;
-    static constexpr float MaxSensitivity = 100.f;
+    // The slider's range: the sensitivities a player can choose.
+    static constexpr float MinSensitivity = MicrophoneLoudnessHandler::MinSensitivity;
+    static constexpr float MaxSensitivity = MicrophoneLoudnessHandler::MaxSensitivity;
     static void Register(engine::ComponentType& type);
 
     engine::Handle<engine::Slider> _slider;

@@ -30,16 +30,19 @@ public:
 
 }  // namespace
 
+
+// Every reference but the hub's must be set in the scene: one left empty is a load error naming it, rather than a
+// binding found missing by whoever needs it.
 void GameInstaller::Register(engine::ComponentType& type) {
-    type.Field("_settingWindow", &GameInstaller::_settingWindow);
+    type.Field("_settingWindow", &GameInstaller::_settingWindow).Required();
     type.Field("_game", &GameInstaller::_game);
-    type.Field("_microphoneHandler", &GameInstaller::_microphoneHandler);
-    type.Field("_player", &GameInstaller::_player);
-    type.Field("_timeDay", &GameInstaller::_timeDay);
-    type.Field("_spawnPositions", &GameInstaller::_spawnPositions);
-    type.Field("_spawnScreamSequence", &GameInstaller::_spawnScreamSequence);
-    type.Field("_spawnerEntity", &GameInstaller::_spawnerEntity);
-    type.Field("_factoryGameEntity", &GameInstaller::_factoryGameEntity);
+    type.Field("_microphoneHandler", &GameInstaller::_microphoneHandler).Required();
+    type.Field("_player", &GameInstaller::_player).Required();
+    type.Field("_timeDay", &GameInstaller::_timeDay).Required();
+    type.Field("_spawnPositions", &GameInstaller::_spawnPositions).Required();
+    type.Field("_spawnScreamSequence", &GameInstaller::_spawnScreamSequence).Required();
+    type.Field("_spawnerEntity", &GameInstaller::_spawnerEntity).Required();
+    type.Field("_factoryGameEntity", &GameInstaller::_factoryGameEntity).Required();
 }
 
 void GameInstaller::InstallBindings(engine::Container& container) { CreateBinds(container); }

@@ -37,6 +37,10 @@ const FieldInfo* AuthoredType::FindField(std::string_view name) const {
 }
 
 void AuthoredType::ValidateAll(const Authored& target) const {
+    for (const auto& field : _fields) {
+        if (field->IsRequired() && field->Read(target).is_null())
+            ThrowFieldError("field '" + field->Name() + "' is left empty; it must be set");
+    }
     for (const auto& check : _checks) check(target);
 }
 

@@ -46,6 +46,14 @@ public:
         return *this;
     }
 
+    // Content must set the field to something other than null: an empty reference there is a fault of the file,
+    // found when it loads rather than when something first needs it.
+    FieldInfo& Required() {
+        _required = true;
+        return *this;
+    }
+    [[nodiscard]] bool IsRequired() const { return _required; }
+
     // Throws FieldError with a message that says what was expected.
     virtual void Write(Authored& target, const nlohmann::json& value, const FieldContext& context) const = 0;
     [[nodiscard]] virtual nlohmann::json Read(const Authored& target) const = 0;
@@ -57,6 +65,7 @@ private:
     std::string _name;
     std::string _kind;
     std::optional<std::pair<double, double>> _range;
+    bool _required = false;
 };
 
 // Run-time state a component exposes to snapshots (read only, not authored).
@@ -87,7 +96,8 @@ public:
     // every field of an entry. `check(const C&)` throws FieldError starting with the field at fault.
     template <class C, class Check>
     void Validate(Check check);
-    // Runs the checks in the order declared; the first to fail throws.
+    // Checks that every required field is set, then runs the checks in the order declared; the first to fail
+    // throws.
     void ValidateAll(const Authored& target) const;
 
 private:
@@ -118,6 +128,14 @@ public:
 
     // Adds a default-made component of this type to `object` (hooks and injector included).
     Component& AddTo(SceneObject& object) const;
+
+    // Content may give an object more than one of this type (colliders: a door's solid box and its trigger);
+    // for every other type a second one on an object is a load error, since lookups by type find only the first.
+    ComponentType& AllowMultiple() {
+        _allowsMultiple = true;
+        return *this;
+    }
+    [[nodiscard]] bool AllowsMultiple() const { return _allowsMultiple; }
     [[nodiscard]] std::uint8_t Hooks() const { return _hooks; }
 
     // Lets animation events of clips played on this component's object call `method` by `name`.
@@ -145,6 +163,7 @@ private:
     std::function<std::unique_ptr<Component>()> _create;
     std::uint8_t _hooks;
     InjectFn _inject;
+    bool _allowsMultiple = false;
     std::map<std::string, std::function<void(Component&)>, std::less<>> _animationEvents;
     std::map<std::string, CallableMethod, std::less<>> _methods;
 };

@@ -38,6 +38,9 @@ Container::Container(Container* parent) : _parent(parent) {}
 
 Container::~Container() {
     while (!_made.empty()) _made.pop_back();
+    for (const auto& [component, life] : _checked) {
+        if (!life.expired()) component->_injected = false;
+    }
 }
 
 std::string Container::DescribeComponent(const Component& component) {
@@ -212,6 +215,7 @@ void Container::InjectNow(Component& component) {
     // Marked before the call: a cycle through Initialize methods ends here instead of recursing.
     if (component._injected) return;
     component._injected = true;
+    if (_checkOnly) _checked.emplace_back(&component, component.Watch());
     if (!component._inject) return;
 
     struct Injecting {

@@ -78,6 +78,12 @@ public:
     // Called once the bindings are in: makes every NonLazy binding, in binding order.
     void Start();
 
+    // Turns this (still empty) container into a dry run of a scene's composition: Start and InjectScene make what
+    // they would make and resolve every Initialize's arguments, so they throw what the real composition would,
+    // but no Initialize is called and no component stays marked as injected. What it made dies with it.
+    void SetCheckOnly() { _checkOnly = true; }
+    [[nodiscard]] bool IsCheckOnly() const { return _checkOnly; }
+
     // Throws ContainerError naming T and `askedBy` when nothing here or above binds T.
     template <class T>
     T& Resolve(std::string_view askedBy = {});
@@ -171,6 +177,9 @@ private:
     std::vector<Owned> _made;
     // Used on the root container only, so a chain through parent and child reads as one.
     std::vector<ChainLink> _chain;
+    bool _checkOnly = false;
+    // What a dry run marked as injected, to unmark when it ends.
+    std::vector<std::pair<Component*, LifeWatch>> _checked;
 };
 
 // Stands in for one constructor parameter of T: first while the container looks for the shortest constructor it

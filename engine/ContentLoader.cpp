@@ -8,6 +8,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/JsonReader.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
@@ -28,13 +29,28 @@ struct PendingFields {
 const std::set<std::string, std::less<>> ObjectKeys = {"id",    "name",     "tag",        "layer",   "active",
                                                         "position", "rotation", "scale", "components",
                                                         "children", "template"};
+// Keys of an entry that are not fields: a component's type and enabled flag; an asset's type.
 const std::set<std::string, std::less<>> ComponentKeys = {"type", "enabled"};
+const std::set<std::string, std::less<>> AssetKeys = {"type"};
 
 std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-void WriteFields(const PendingFields& pending, const FieldContext& context, const std::string& file) {
+// Counts one level of a recursion for as long as it lasts.
+class DepthGuard {
+public:
+    explicit DepthGuard(std::size_t& depth) : _depth(depth) { ++_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    ~DepthGuard() { --_depth; }
+
+private:
+    std::size_t& _depth;
+};
+
+void WriteFields(const PendingFields& pending, const FieldContext& context, const std::string& file,
+                 const std::set<std::string, std::less<>>& structuralKeys = ComponentKeys) {
     for (const auto& [key, value] : pending.Entry->items()) {
-        if (ComponentKeys.contains(key)) continue;
+        if (structuralKeys.contains(key)) continue;
         const FieldInfo* field = pending.Type->FindField(key);
         if (!field) {
             throw ContentError(file + ": " + pending.Where + ": unknown field " + Quote(key) + " (" +
@@ -156,10 +172,15 @@ void ContentLoader::BuildContext::ApplyPlacement(SceneObject& object, const nloh
 }
 
 SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, SceneObject* parent, bool dormant) {
+    const DepthGuard depth(_loader._buildDepth);
     const std::string provisional =
         entry.is_object() && entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
                                                                                  : std::string("(unnamed)");
     std::string where = "object " + Quote(provisional);
+    // Checked before going deeper, so no content can take the stack (children and template copies together).
+    if (_loader._buildDepth > MaxObjectDepth)
+        Fail(where, "is nested deeper than " + std::to_string(MaxObjectDepth) +
+                        " levels of objects (children and template copies counted together)");
     if (!entry.is_object()) Fail(where, "expects a JSON object, got " + DescribeJson(entry));
     for (const auto& [key, value] : entry.items()) {
         if (!ObjectKeys.contains(key)) Fail(where, "unknown key " + Quote(key));
@@ -197,12 +218,17 @@ SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, Sce
         const auto& components = entry["components"];
         if (!components.is_array()) Fail(where, "key 'components' expects a list");
         const ComponentRegistry& registry = _loader._engine.Components();
+        std::vector<const ComponentType*> types;
         for (const auto& component : components) {
             if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
                 Fail(where, "every component needs a \"type\" string, got " + DescribeJson(component));
             const std::string typeName = component["type"].get<std::string>();
             const ComponentType* type = registry.Find(typeName);
             if (!type) Fail(where, "component " + typeName + ": unknown component type " + Quote(typeName));
+            // Whoever looks a type up on the object finds the first; a second would be silently left out.
+            if (!type->AllowsMultiple() && std::find(types.begin(), types.end(), type) != types.end())
+                Fail(where, "component " + typeName + " is given twice; an object holds one component of this type");
+            types.push_back(type);
             Component& added = type->AddTo(object);
             if (component.contains("enabled")) {
                 if (!component["enabled"].is_boolean())
@@ -220,6 +246,12 @@ SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, Sce
     return object;
 }
 
+ContentError ContentLoader::ChainTooLong(const std::string& label, std::string_view kind, std::string_view name) const {
+    return ContentError(label + ": " + std::string(kind) + " " + Quote(name) +
+                        " is reached through a chain of more than " + std::to_string(MaxReferenceChain) +
+                        " templates and assets (starting at " + Quote(_loading.front()) + ")");
+}
+
 ContentLoader::ContentLoader(Engine& engine, std::filesystem::path contentRoot)
     : _engine(engine), _root(std::move(contentRoot)) {}
 
@@ -230,30 +262,19 @@ std::string ContentLoader::Label(const std::filesystem::path& file) const {
 }
 
 nlohmann::json ContentLoader::ParseFile(const std::filesystem::path& file, const std::string& label) {
+    // A folder, a pipe or a device in a file's place would read as nothing or never end.
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw ContentError(label + ": cannot be read (it is not a regular file)");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(label + ": cannot be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        // Turn the byte offset into a line and column a person can find.
-        const std::size_t offset = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t i = 0; i < offset; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string reason = error.what();
-        if (const auto colon = reason.find(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
-        throw ContentError(label + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                           ": not valid JSON: " + reason);
+        return ParseJson(buffer.str());
+    } catch (const JsonError& fault) {
+        throw ContentError(label + ":" + fault.what());
     }
 }
 
@@ -309,22 +330,48 @@ int ContentLoader::NameToLayer(std::string_view name) {
     return -1;
 }
 
-void ContentLoader::RegisterScenes() {
-    const auto folder = _root / "scenes";
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return;
+namespace {
+
+// The .json files of one folder of the content, in name order; none when the folder does not exist.
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        const nlohmann::json document = ParseFile(file, Label(file));
+    return files;
+}
+
+}  // namespace
+
+void ContentLoader::RegisterScenes() {
+    std::map<std::string, std::string, std::less<>> declaredBy;
+    for (const auto& file : JsonFiles(_root / "scenes")) {
+        const std::string label = Label(file);
+        const nlohmann::json document = ParseFile(file, label);
         std::string name = file.stem().string();
-        if (document.is_object() && document.contains("scene") && document["scene"].is_string())
+        if (document.is_object() && document.contains("scene")) {
+            if (!document["scene"].is_string())
+                throw ContentError(label + ": key 'scene' expects the scene's name, got " +
+                                   DescribeJson(document["scene"]));
             name = document["scene"].get<std::string>();
-        _engine.Scenes().Register(name, [this, file](Scene& scene) { BuildScene(scene, file); });
+        }
+        // Scenes are loaded by name: a second file of the same name would silently take the first one's place.
+        if (const auto found = declaredBy.find(name); found != declaredBy.end())
+            throw ContentError(label + ": declares scene " + Quote(name) + ", which " + found->second +
+                               " declares too; scene names must be unique");
+        declaredBy.emplace(name, label);
+        _engine.Scenes().Register(name, [this, file](Scene& scene) { BuildScene(scene, file); }, label);
+        _sceneNames.push_back(name);
     }
+}
+
+void ContentLoader::CheckAll() {
+    for (const std::string& name : _sceneNames) _engine.Scenes().CheckScene(name);
+    for (const auto& file : JsonFiles(_root / "templates")) (void)LoadTemplate(file.stem().string());
+    for (const auto& file : JsonFiles(_root / "assets")) (void)LoadAsset(file.stem().string());
 }
 
 void ContentLoader::BuildScene(Scene& scene, const std::filesystem::path& file) {
@@ -385,6 +432,7 @@ TemplateRef ContentLoader::LoadTemplate(std::string_view name) {
     const std::string label = Label(file);
     if (std::find(_loading.begin(), _loading.end(), std::string(name)) != _loading.end())
         throw ContentError(label + ": template " + Quote(name) + " contains itself");
+    if (_loading.size() >= MaxReferenceChain) throw ChainTooLong(label, "template", name);
     if (!std::filesystem::is_regular_file(file)) throw ContentError(label + ": template " + Quote(name) + " not found");
     nlohmann::json document = ParseFile(file, label);
     if (!document.is_object() || !document.contains("root") || !document["root"].is_object())
@@ -414,6 +462,7 @@ std::shared_ptr<DataAsset> ContentLoader::LoadAsset(std::string_view name) {
     const std::string label = Label(file);
     if (std::find(_loading.begin(), _loading.end(), std::string(name)) != _loading.end())
         throw ContentError(label + ": asset " + Quote(name) + " refers to itself");
+    if (_loading.size() >= MaxReferenceChain) throw ChainTooLong(label, "asset", name);
     if (!std::filesystem::is_regular_file(file)) throw ContentError(label + ": asset " + Quote(name) + " not found");
     const nlohmann::json document = ParseFile(file, label);
     if (!document.is_object() || !document.contains("type") || !document["type"].is_string())
@@ -428,7 +477,7 @@ std::shared_ptr<DataAsset> ContentLoader::LoadAsset(std::string_view name) {
     try {
         Scene scratch(_engine, "(asset check)", nullptr);
         BuildContext context(*this, scratch, label);
-        WriteFields({asset.get(), type, &document, "asset " + Quote(name)}, context, label);
+        WriteFields({asset.get(), type, &document, "asset " + Quote(name)}, context, label, AssetKeys);
         try {
             asset->Loaded({_root, _engine.Log(), _engine.Audio().IsRendering()});
         } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,12 +37,24 @@ struct ObjectTemplate {
 // (scenes/, templates/, assets/), checking every value and reference against the registry.
 class ContentLoader {
 public:
+    // How deeply objects may nest, through "children" and template copies together.
+    static constexpr std::size_t MaxObjectDepth = 256;
+    // How long a chain of templates and assets naming one another may be.
+    static constexpr std::size_t MaxReferenceChain = 256;
+
     ContentLoader(Engine& engine, std::filesystem::path contentRoot);
 
     [[nodiscard]] const std::filesystem::path& Root() const { return _root; }
 
-    // Registers every scenes/*.json with the scene manager under the name its "scene" key gives.
+    // Registers every scenes/*.json with the scene manager under the name its "scene" key gives; two files
+    // declaring one name, or a file that is not JSON, throw ContentError.
     void RegisterScenes();
+    // Loads everything of the folder once as a load would, before anything runs: builds every registered scene
+    // into a scratch copy and checks its composition (SceneManager::CheckScene), then every template and asset.
+    // Throws the first ContentError; what loaded stays cached.
+    void CheckAll();
+    // The scenes RegisterScenes registered, in file order.
+    [[nodiscard]] const std::vector<std::string>& SceneNames() const { return _sceneNames; }
     // Builds `scene`'s objects from a scene file; throws ContentError and leaves nothing built on failure.
     void BuildScene(Scene& scene, const std::filesystem::path& file);
     void BuildScene(Scene& scene, const nlohmann::json& document, const std::string& fileLabel);
@@ -75,6 +89,8 @@ private:
     const ProjectSettings& Project();
 
     std::string Label(const std::filesystem::path& file) const;
+    [[nodiscard]] ContentError ChainTooLong(const std::string& label, std::string_view kind,
+                                            std::string_view name) const;
 
     Engine& _engine;
     std::filesystem::path _root;
@@ -82,7 +98,10 @@ private:
     std::map<std::string, std::shared_ptr<DataAsset>, std::less<>> _assets;
     // Names being loaded right now, to report a template or asset that refers to itself.
     std::vector<std::string> _loading;
+    // Objects being built right now, in every file of the load.
+    std::size_t _buildDepth = 0;
     std::optional<ProjectSettings> _project;
+    std::vector<std::string> _sceneNames;
 };
 
 }  // namespace hush::engine

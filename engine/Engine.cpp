@@ -56,6 +56,7 @@ Engine::Engine(EngineOptions options)
       _audio(std::make_unique<AudioSystem>(*_log, *_mixer)),
       _gui(std::make_unique<Gui>()),
       _appContainer(std::make_unique<Container>()) {
+    for (ILogSink* sink : options.LogSinks) _log->AddSink(*sink);
     _preferencesBackend = MakePreferencesBackend(options, *_log);
     _preferences = std::make_unique<Preferences>(*_preferencesBackend);
     _eventSystem = std::make_unique<EventSystem>(*this);

@@ -23,6 +23,7 @@ class DebugLog;
 class EventSystem;
 class Gui;
 class IInstaller;
+class ILogSink;
 class Input;
 class IPreferencesBackend;
 class IRenderer;
@@ -46,6 +47,9 @@ struct EngineOptions {
     std::filesystem::path ContentRoot = "content";
     int ScreenWidth = 1280;
     int ScreenHeight = 720;
+    // Attached to the debug log before any other part of the engine is made, so no line written while it starts
+    // (a damaged preferences file set aside, say) is lost. Not owned: they must outlive the engine.
+    std::vector<ILogSink*> LogSinks;
 };
 
 // Owns every service of one run. Nothing of it is global: two engines can live in one process.

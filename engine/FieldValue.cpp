@@ -1,6 +1,9 @@
 #include "engine/FieldValue.h"
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneObject.h"
@@ -9,10 +12,62 @@ namespace hush::engine {
 
 void ThrowFieldError(const std::string& message) { throw FieldError(message); }
 
+namespace {
+
+constexpr std::size_t DescriptionLength = 40;
+
+std::string Dumped(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Writes `value` compactly until `out` passes `limit`: a deep or huge value costs no more than its first few
+// characters, and the recursion stops as soon as the text is long enough.
+void DescribeInto(const nlohmann::json& value, std::string& out, std::size_t limit) {
+    if (out.size() > limit) return;
+    if (value.is_object() || value.is_array()) {
+        const bool isObject = value.is_object();
+        out += isObject ? '{' : '[';
+        bool first = true;
+        for (auto each = value.begin(); each != value.end() && out.size() <= limit; ++each) {
+            if (!first) out += ',';
+            first = false;
+            if (isObject) out += Dumped(each.key().substr(0, limit)) + ':';
+            DescribeInto(*each, out, limit);
+        }
+        out += isObject ? '}' : ']';
+    } else if (value.is_string()) {
+        out += Dumped(value.get_ref<const std::string&>().substr(0, limit));
+    } else {
+        out += Dumped(value);
+    }
+}
+
+}  // namespace
+
 std::string DescribeJson(const nlohmann::json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    std::string text;
+    DescribeInto(value, text, DescriptionLength);
+    if (text.size() > DescriptionLength) text = text.substr(0, DescriptionLength - 3) + "...";
     return std::string(value.type_name()) + " " + text;
+}
+
+std::optional<int> WholeNumberOf(const nlohmann::json& value) {
+    // An unsigned number beyond the signed range must not wrap round to a negative one.
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(INT32_MAX)) return static_cast<int>(number);
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number >= INT32_MIN && number <= INT32_MAX) return static_cast<int>(number);
+    }
+    return std::nullopt;
+}
+
+std::optional<float> FloatOf(const nlohmann::json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double wide = value.get<double>();
+    if (!(std::fabs(wide) <= static_cast<double>(FLT_MAX))) return std::nullopt;
+    return static_cast<float>(wide);
 }
 
 Component* FindComponentOn(SceneObject& object, bool (*matches)(Component&)) {

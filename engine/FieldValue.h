@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -43,7 +44,12 @@ public:
 };
 
 [[noreturn]] void ThrowFieldError(const std::string& message);
+// "number 12", "array [1,[2,..." : the type and the first few characters, however large or deep the value.
 [[nodiscard]] std::string DescribeJson(const nlohmann::json& value);
+// A JSON whole number that fits an int; empty for anything else (a fraction, an unsigned beyond INT32_MAX).
+[[nodiscard]] std::optional<int> WholeNumberOf(const nlohmann::json& value);
+// A JSON number that a float holds (rounded to it); empty for anything else.
+[[nodiscard]] std::optional<float> FloatOf(const nlohmann::json& value);
 [[nodiscard]] Component* FindComponentOn(SceneObject& object, bool (*matches)(Component&));
 [[nodiscard]] std::string ObjectPathOf(const SceneObject& object);
 [[nodiscard]] LifeWatch WatchOf(const SceneObject& object);
@@ -68,10 +74,7 @@ template <>
 struct FieldTraits<int> {
     static std::string Kind() { return "int"; }
     static int FromJson(const nlohmann::json& value, const FieldContext&) {
-        if (value.is_number_integer()) {
-            const auto wide = value.get<long long>();
-            if (wide >= INT32_MIN && wide <= INT32_MAX) return static_cast<int>(wide);
-        }
+        if (const std::optional<int> number = WholeNumberOf(value)) return *number;
         ThrowFieldError("expects a whole number, got " + DescribeJson(value));
     }
     static nlohmann::json ToJson(int value) { return value; }
@@ -84,9 +87,8 @@ struct FieldTraits<float> {
     static std::string Kind() { return "float"; }
     static float FromJson(const nlohmann::json& value, const FieldContext&) {
         if (!value.is_number()) ThrowFieldError("expects a number, got " + DescribeJson(value));
-        const double wide = value.get<double>();
-        if (!std::isfinite(static_cast<float>(wide))) ThrowFieldError("is " + value.dump() + ", too large for a float");
-        return static_cast<float>(wide);
+        if (const std::optional<float> number = FloatOf(value)) return *number;
+        ThrowFieldError("is " + value.dump() + ", too large for a float");
     }
     static nlohmann::json ToJson(float value) { return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(); }
     static double AsNumber(float value) { return value; }
@@ -112,8 +114,9 @@ V VectorFromJson(const nlohmann::json& value) {
     V result{};
     for (int i = 0; i < N; ++i) {
         if (!value[i].is_number()) ThrowFieldError("expects numbers only, got " + DescribeJson(value[i]));
-        result[i] = value[i].get<float>();
-        if (!std::isfinite(result[i])) ThrowFieldError("holds " + value[i].dump() + ", too large for a float");
+        const std::optional<float> number = FloatOf(value[i]);
+        if (!number) ThrowFieldError("holds " + value[i].dump() + ", too large for a float");
+        result[i] = *number;
     }
     return result;
 }

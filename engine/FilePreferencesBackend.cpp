@@ -1,6 +1,8 @@
 #include "engine/FilePreferencesBackend.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "engine/JsonReader.h"
 
 namespace hush::engine {
 
@@ -43,22 +47,50 @@ constexpr std::string_view DamagedSuffix = ".damaged";
 struct FileRead {
     bool Missing = false;
     int Error = 0;
+    // Set when what stands at the path cannot be the store's file (a folder, a pipe, a device, or too large):
+    // it is damaged storage, not a read error.
+    std::string Unfit;
     std::string Contents;
 };
 
+[[nodiscard]] std::string SizeText(std::uintmax_t bytes) {
+    return std::to_string(bytes / (1024 * 1024)) + " MiB";
+}
+
 [[nodiscard]] FileRead ReadWholeFile(const std::filesystem::path& file) {
     FileRead result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a pipe in the file's place cannot hold the start for ever; fstat then turns away anything
+    // but a regular file (a device such as /dev/zero would read without end).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         result.Missing = errno == ENOENT;
         result.Error = errno;
         return result;
     }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        result.Error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        result.Unfit = S_ISDIR(status.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
+    } else if (static_cast<std::uintmax_t>(status.st_size) > FilePreferencesBackend::MaxFileBytes) {
+        result.Unfit = "it is larger than " + SizeText(FilePreferencesBackend::MaxFileBytes);
+    }
+    if (result.Error != 0 || !result.Unfit.empty()) {
+        ::close(fd);
+        return result;
+    }
+    result.Contents.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[4096];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count > 0) {
             result.Contents.append(buffer, static_cast<std::size_t>(count));
+            // A file that grows while it is read is held to the same cap.
+            if (result.Contents.size() > FilePreferencesBackend::MaxFileBytes) {
+                result.Unfit = "it is larger than " + SizeText(FilePreferencesBackend::MaxFileBytes);
+                result.Contents.clear();
+                break;
+            }
         } else if (count == 0) {
             break;
         } else if (errno != EINTR) {
@@ -68,6 +100,19 @@ struct FileRead {
     }
     ::close(fd);
     return result;
+}
+
+// Renames unless `to` exists (errno EEXIST then). Atomic where the file system can refuse to replace; elsewhere a
+// check comes first, which only a second process racing for the same name could defeat.
+[[nodiscard]] bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // Returns 0 or the errno of the failed write.
@@ -97,25 +142,35 @@ void SyncDirectory(const std::filesystem::path& directory) {
     return static_cast<double>(value);
 }
 
+[[nodiscard]] std::string Dumped(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// Written entry by entry, in the map's order: building one JSON object of every key would look each key up
+// again, which costs the square of their number.
 [[nodiscard]] std::string Serialize(const PreferenceMap& values) {
-    nlohmann::ordered_json entries = nlohmann::ordered_json::object();
+    std::string text = "{\n    \"" + std::string(VersionKey) + "\": " + std::to_string(FormatVersion) + ",\n    \"" +
+                       ValuesKey + "\": {";
+    bool first = true;
     for (const auto& [key, value] : values) {
-        nlohmann::ordered_json& entry = entries[key];
+        std::string_view tag = StringTag;
+        nlohmann::ordered_json stored;
         if (const int* intValue = std::get_if<int>(&value)) {
-            entry[TypeKey] = IntTag;
-            entry[ValueKey] = *intValue;
+            tag = IntTag;
+            stored = *intValue;
         } else if (const float* floatValue = std::get_if<float>(&value)) {
-            entry[TypeKey] = FloatTag;
-            entry[ValueKey] = FloatToJson(*floatValue);
+            tag = FloatTag;
+            stored = FloatToJson(*floatValue);
         } else {
-            entry[TypeKey] = StringTag;
-            entry[ValueKey] = std::get<std::string>(value);
+            stored = std::get<std::string>(value);
         }
+        text += first ? "\n" : ",\n";
+        first = false;
+        text += "        " + Dumped(key) + ": {\n            \"" + TypeKey + "\": " + Dumped(tag) +
+                ",\n            \"" + ValueKey + "\": " + Dumped(stored) + "\n        }";
     }
-    nlohmann::ordered_json root;
-    root[VersionKey] = FormatVersion;
-    root[ValuesKey] = std::move(entries);
-    return root.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    text += first ? "}\n}\n" : "\n    }\n}\n";
+    return text;
 }
 
 [[nodiscard]] std::optional<PreferenceValue> ParseInt(const nlohmann::json& value) {
@@ -187,13 +242,11 @@ struct ParsedFile {
     ParsedFile parsed;
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(contents);
-    } catch (const nlohmann::json::parse_error& error) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix; the rest says where and why.
-        const std::string_view what = error.what();
-        const auto prefixEnd = what.find("] ");
-        parsed.FileFault =
-            "not valid JSON: " + std::string(prefixEnd == std::string_view::npos ? what : what.substr(prefixEnd + 2));
+        // A number too large for a double costs only its own entry (it reads as null, which no entry accepts).
+        root = ParseJson(contents, JsonReadOptions{.OverflowingNumbersAsNull = true});
+    } catch (const JsonError& error) {
+        parsed.FileFault = error.Reason() + " at line " + std::to_string(error.Line()) + ", column " +
+                           std::to_string(error.Column());
         return parsed;
     }
     if (!root.is_object()) {
@@ -237,6 +290,7 @@ LoadedPreferences FilePreferencesBackend::Load() noexcept {
 }
 
 bool FilePreferencesBackend::Write(const PreferenceMap& values) noexcept {
+    if (_keepStoredFile) return FailSave("keeping the damaged file", "it could not be set aside");
     try {
         return WriteText(Serialize(values));
     } catch (const std::exception& error) {
@@ -250,6 +304,11 @@ LoadedPreferences FilePreferencesBackend::LoadFile() {
     if (read.Error != 0) {
         _log.LogWarning("Could not read preferences from " + Quoted(_file) + " (" + ErrorText(read.Error) +
                         "); starting from defaults");
+        return {};
+    }
+    if (!read.Unfit.empty()) {
+        _log.LogWarning("Preferences file " + Quoted(_file) + " is damaged (" + read.Unfit + "); " + SetAside() +
+                        "; starting from defaults");
         return {};
     }
 
@@ -271,11 +330,23 @@ LoadedPreferences FilePreferencesBackend::LoadFile() {
 }
 
 std::string FilePreferencesBackend::SetAside() {
-    const std::filesystem::path damaged = WithSuffix(_file, DamagedSuffix);
-    std::error_code error;
-    std::filesystem::rename(_file, damaged, error);
-    if (error) return "could not move it to " + Quoted(damaged) + " (" + error.message() + ")";
-    return "moved it to " + Quoted(damaged);
+    // "<file>.damaged", else "<file>.damaged.1", ".2", ...: a copy set aside earlier, or whatever else stands at
+    // one of those names, is never replaced.
+    std::string reason;
+    for (int number = 0; number <= MaxDamagedCopies; ++number) {
+        std::filesystem::path damaged = WithSuffix(_file, DamagedSuffix);
+        if (number > 0) damaged += "." + std::to_string(number);
+        if (MoveWithoutReplacing(_file, damaged)) return "moved it to " + Quoted(damaged);
+        if (errno != EEXIST) {
+            reason = ErrorText(errno);
+            break;
+        }
+        reason = "every name up to " + Quoted(damaged) + " is taken";
+    }
+    // The player's file stays where it is, and nothing of this run may be written over it.
+    _keepStoredFile = true;
+    return "could not move it aside (" + reason + "), so it is left as it is and this run's preferences will not "
+           "be saved";
 }
 
 bool FilePreferencesBackend::WriteText(const std::string& text) {

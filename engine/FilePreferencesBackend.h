@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,10 +21,19 @@ namespace hush::engine {
 // A failed write removes the temporary file, leaves the previous file whole and logs an error naming the file.
 //
 // Load treats a missing file as empty storage. A damaged file is reported with a warning and moved to
-// "<file>.damaged" (replacing an older one). When only some entries are bad, the good ones are still loaded and
-// reported as needing a rewrite, so the next save puts them back in a clean file.
+// "<file>.damaged", or the first of "<file>.damaged.1", ".2", ... that does not exist: a copy set aside before is
+// never replaced. When only some entries are bad (a value of the wrong kind, a number too large for a double),
+// the good ones are still loaded and reported as needing a rewrite, so the next save puts them back in a clean
+// file. Anything at the path that is not a regular file (a folder, a pipe, a device), or a file over MaxFileBytes,
+// counts as damaged; it is never read. When a damaged file cannot be moved aside, it is left alone and Write
+// refuses, for the rest of the run, to replace it.
 class FilePreferencesBackend final : public IPreferencesBackend {
 public:
+    // Far beyond any store the game writes (a few hundred bytes), small enough to read at start without a care.
+    static constexpr std::uintmax_t MaxFileBytes = 16 * 1024 * 1024;
+    // Numbered copies tried after "<file>.damaged".
+    static constexpr int MaxDamagedCopies = 1000;
+
     FilePreferencesBackend(std::filesystem::path file, DebugLog& log);
 
     [[nodiscard]] LoadedPreferences Load() noexcept override;
@@ -38,6 +48,7 @@ private:
 
     std::filesystem::path _file;
     DebugLog& _log;
+    bool _keepStoredFile = false;
 };
 
 }  // namespace hush::engine

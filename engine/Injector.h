@@ -25,6 +25,7 @@ void CallInitialize(T& component, [[maybe_unused]] Container& container,
     const std::string askedBy = Container::DescribeInitialize(typeid(T), component);
     // Braces: the arguments are resolved, and so injected or made, left to right.
     std::tuple<Parameters...> arguments{container.Argument<Parameters>(askedBy)...};
+    if (container.IsCheckOnly()) return;
     std::apply([&](Parameters... resolved) { (component.*initialize)(resolved...); }, arguments);
 }
 

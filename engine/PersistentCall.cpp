@@ -12,10 +12,10 @@ CallArgument ArgumentFromJson(const nlohmann::json& value, CallArgumentKind kind
             if (value.is_boolean()) return value.get<bool>();
             break;
         case CallArgumentKind::Int:
-            if (value.is_number_integer()) return static_cast<int>(value.get<long long>());
+            if (const std::optional<int> number = WholeNumberOf(value)) return *number;
             break;
         case CallArgumentKind::Float:
-            if (value.is_number()) return value.get<float>();
+            if (const std::optional<float> number = FloatOf(value)) return *number;
             break;
         case CallArgumentKind::String:
             if (value.is_string()) return value.get<std::string>();

@@ -117,9 +117,40 @@ std::size_t Scene::ObjectCount() const {
     return count;
 }
 
+void Scene::InstallBindings() {
+    for (IInstaller* installer : FindComponents<IInstaller>()) {
+        try {
+            installer->InstallBindings(*_container);
+        } catch (const ContainerError& error) {
+            // Name the installer: two of them binding one type is a fault of the scene, not of either's code.
+            const auto* component = dynamic_cast<const Component*>(installer);
+            throw ContainerError("installer " + (component ? Container::DescribeComponent(*component) : "?") + ": " +
+                                 error.what());
+        }
+    }
+}
+
+void Scene::CheckComposition() {
+    if (_running) return;
+    // The dry run binds and makes into the scene's container; a fresh one takes its place whatever happens, so
+    // the real composition starts from nothing.
+    struct Renew {
+        Scene& Checked;
+        ~Renew() {
+            Container* parent = Checked._container->Parent();
+            Checked._container = std::make_unique<Container>(parent);
+            Checked._container->SetScene(&Checked);
+        }
+    } renew{*this};
+    _container->SetCheckOnly();
+    InstallBindings();
+    _container->Start();
+    _container->InjectScene();
+}
+
 void Scene::Compose() {
     if (_running) return;
-    for (IInstaller* installer : FindComponents<IInstaller>()) installer->InstallBindings(*_container);
+    InstallBindings();
     _container->Start();
     _container->InjectScene();
     _running = true;

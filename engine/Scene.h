@@ -54,8 +54,12 @@ public:
     template <class T>
     [[nodiscard]] std::vector<T*> FindComponents(bool includeInactive = true) const;
 
-    // Injects every component, then wakes every active object. Called once, by the scene manager.
+    // Runs the installers, starts the container, injects every component, then wakes every active object.
+    // Called once, by the scene manager.
     void Compose();
+    // The composition without its effects (Container::SetCheckOnly), before anything is torn down for this scene:
+    // throws what Compose would throw for a binding or dependency the scene gets wrong, and leaves it unchanged.
+    void CheckComposition();
 
     // Loop phases, called by the engine.
     void RunPendingStarts();
@@ -78,6 +82,7 @@ private:
         float Remaining;
     };
 
+    void InstallBindings();
     void MarkDispatchDirty() { _dispatchDirty = true; }
     void QueueStart(Component& component);
     void RebuildDispatch();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Event.h"
 
@@ -21,8 +22,12 @@ public:
     explicit SceneManager(Engine& engine);
     ~SceneManager();
 
-    void Register(std::string name, SceneBuilder builder);
+    // `source` names where the scene comes from (its content file) in messages; registering a name again
+    // replaces it.
+    void Register(std::string name, SceneBuilder builder, std::string source = {});
     [[nodiscard]] bool HasScene(const std::string& name) const;
+    // Registered names, in order.
+    [[nodiscard]] std::vector<std::string> SceneNames() const;
 
     [[nodiscard]] Scene* ActiveScene() const { return _active.get(); }
     [[nodiscard]] bool IsLoadPending() const { return !_pendingLoad.empty(); }
@@ -31,8 +36,13 @@ public:
     // An unknown name is logged as an error and nothing changes.
     void LoadScene(const std::string& name);
     void ReloadActiveScene();
-    // Loads at once (the first scene of a run, or a test's scene); throws what the builder throws.
+    // Loads at once (the first scene of a run, or a test's scene). The new scene is built and its composition
+    // checked (Scene::CheckComposition) before the active one is touched, so a faulty scene throws ContentError
+    // (or what its builder throws) and leaves the running scene as it was.
     Scene& LoadSceneNow(const std::string& name);
+    // Builds the scene into a scratch copy that never runs and checks its composition, as a load would; throws as
+    // LoadSceneNow does. Nothing of the copy stays.
+    void CheckScene(const std::string& name);
 
     // Called by the loop at the very end of a frame.
     void ProcessPendingLoad();
@@ -45,7 +55,14 @@ public:
 private:
     Event<Scene&> _sceneLoaded;
     Engine& _engine;
-    std::map<std::string, SceneBuilder, std::less<>> _builders;
+    struct Registered {
+        SceneBuilder Builder;
+        std::string Source;
+    };
+    // Built and checked, not yet composed.
+    [[nodiscard]] std::unique_ptr<Scene> Prepare(const std::string& name);
+
+    std::map<std::string, Registered, std::less<>> _builders;
     std::unique_ptr<Scene> _active;
     std::string _pendingLoad;
 };

@@ -11,7 +11,8 @@ namespace hush::engine {
 void RegisterAudioComponents(ComponentRegistry& registry) {
     registry.RegisterAsset<AudioClip>("AudioClip");
     registry.RegisterAsset<SynthClip>("SynthClip");
-    registry.Register<AudioSource>("AudioSource");
+    // An object may play several sounds at once, one source each.
+    registry.Register<AudioSource>("AudioSource").AllowMultiple();
     registry.Register<AudioListener>("AudioListener");
 }
 

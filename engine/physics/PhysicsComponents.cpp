@@ -10,9 +10,10 @@ namespace hush::engine {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
     registry.Register<RigidBody>("RigidBody");
-    registry.Register<BoxCollider>("BoxCollider");
-    registry.Register<SphereCollider>("SphereCollider");
-    registry.Register<CapsuleCollider>("CapsuleCollider");
+    // An object may carry several shapes, solid and trigger alike.
+    registry.Register<BoxCollider>("BoxCollider").AllowMultiple();
+    registry.Register<SphereCollider>("SphereCollider").AllowMultiple();
+    registry.Register<CapsuleCollider>("CapsuleCollider").AllowMultiple();
 }
 
 }  // namespace hush::engine

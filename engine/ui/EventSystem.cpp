@@ -48,6 +48,8 @@ Handler* Receiver(const Handle<Component>& handle) {
 
 EventSystem::EventSystem(Engine& engine) : _engine(engine) {}
 
+Component* EventSystem::ClickReceiver(const Component* hit) { return FindHandler<IPointerClickHandler>(hit); }
+
 EventSystem::~EventSystem() = default;
 
 void EventSystem::PointerDown(int pointerId, glm::vec2 screenPosition) {
@@ -128,7 +130,7 @@ void EventSystem::DeliverDown(int pointerId, glm::vec2 position) {
     state.PressPosition = position;
     state.Pressed = true;
     state.UpHandler = MakeHandle(FindHandler<IPointerUpHandler>(target));
-    state.ClickHandler = MakeHandle(FindHandler<IPointerClickHandler>(target));
+    state.ClickHandler = MakeHandle(ClickReceiver(target));
     state.DragHandler = MakeHandle(FindHandler<IDragHandler>(target));
     Component* downHandler = FindHandler<IPointerDownHandler>(target);
     // Stored before the handler runs: it may change the UI, but this press already belongs to what it hit.
@@ -158,7 +160,7 @@ void EventSystem::DeliverUp(int pointerId, glm::vec2 position, bool allowClick) 
     const PointerEvent event{pointerId, position, state.PressPosition, position - state.Position};
     // Hit-tested before any handler runs, against the UI the player released over.
     const bool clicked = allowClick && state.ClickHandler &&
-                         FindHandler<IPointerClickHandler>(Raycast(position)) == state.ClickHandler.Get();
+                         ClickReceiver(Raycast(position)) == state.ClickHandler.Get();
     if (auto* upHandler = Receiver<IPointerUpHandler>(state.UpHandler)) upHandler->OnPointerUp(event);
     if (!clicked) return;
     if (auto* clickHandler = Receiver<IPointerClickHandler>(state.ClickHandler)) clickHandler->OnPointerClick(event);

@@ -39,6 +39,9 @@ public:
 
     // The top-most raycast target at a screen point in the active scene, or null.
     [[nodiscard]] Component* Raycast(glm::vec2 point) const;
+    // Who a click on the raycast target `hit` goes to: the first enabled click handler on its object or its
+    // nearest ancestor that has one; null for none (or no target).
+    [[nodiscard]] static Component* ClickReceiver(const Component* hit);
     // Whether the pointer, down or last moved and not yet up, is over a raycast target now.
     [[nodiscard]] bool IsPointerOverUi(int pointerId) const;
     // The shown Images and Texts of a scene, back to front: the order the renderer draws them in.

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/EventsFile.h"
-#include "app/Script.h"
+#include "app/ScriptParser.h"
+#include "app/ScriptRunner.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Event.h"

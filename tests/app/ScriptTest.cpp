@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Script.h"
+#include "app/ScriptParser.h"
 
 namespace hush::app {
 namespace {

@@ -51,10 +51,28 @@ public:
     float Loudness = 0.5f;
 };
 
+// An asset that names another of its kind, for chains.
+class Link : public DataAsset {
+public:
+    static void Register(AssetType& type) { type.Field("Next", &Link::Next); }
+    std::shared_ptr<Link> Next;
+};
+
 class Holder : public Component {
 public:
-    static void Register(ComponentType& type) { type.Field("_settings", &Holder::_settings); }
+    static void Register(ComponentType& type) {
+        type.Field("_settings", &Holder::_settings);
+        type.Field("_link", &Holder::_link);
+    }
     std::shared_ptr<Settings> _settings;
+    std::shared_ptr<Link> _link;
+};
+
+// A reference the object cannot do without.
+class Wired : public Component {
+public:
+    static void Register(ComponentType& type) { type.Field("_needed", &Wired::_needed).Required(); }
+    Handle<SceneObject> _needed;
 };
 
 // A content folder of its own per test, written from literal JSON.
@@ -80,7 +98,9 @@ protected:
         auto engine = std::make_unique<Engine>(options);
         engine->Components().Register<Spinner>("Spinner");
         engine->Components().Register<Holder>("Holder");
+        engine->Components().Register<Wired>("Wired");
         engine->Components().RegisterAsset<Settings>("Settings");
+        engine->Components().RegisterAsset<Link>("Link");
         return engine;
     }
 
@@ -145,6 +165,7 @@ TEST_F(ContentLoaderTest, DefaultsStayWhereContentIsSilent) {
 }
 
 TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
+    Write("assets/Quiet.json", R"({"type": "Settings", "enabled": "banana", "Loudness": 0.25})");
     struct Case {
         const char* Name;
         const char* Objects;
@@ -181,6 +202,27 @@ TEST_F(ContentLoaderTest, EveryFaultFailsTheLoadWithOneMessageNamingWhere) {
          "content/scenes/test.json: object 'A': key 'position' expects an array of 3 numbers, got array [0,0]"},
         {"placement too large for a float", R"([{"name": "A", "position": [1e40, 0, 0]}])",
          "content/scenes/test.json: object 'A': key 'position' holds 1e+40, too large for a float"},
+        // Numbers a field cannot hold, repeats, an asset key of components only, empty required references.
+        {"a whole number beyond 64 signed bits", R"([{"name": "A", "components": [{"type": "Spinner", "_count": 18446744073709551615}]}])",
+         "content/scenes/test.json: object 'A', component Spinner: field '_count' expects a whole number, got number "
+         "18446744073709551615"},
+        {"a number too large for a double", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 1e400}]}])",
+         "content/scenes/test.json:1:90: number 1e400 is too large (beyond the range of a double)"},
+        {"a negative one", R"([{"name": "A", "position": [-1e400, 0, 0]}])",
+         "content/scenes/test.json:1:58: number -1e400 is too large (beyond the range of a double)"},
+        {"a key given twice", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": 1, "_speed": 2}]}])",
+         "content/scenes/test.json:1:93: key \"_speed\" is given twice in one object"},
+        {"two components of one type", R"([{"name": "A", "components": [{"type": "Spinner"}, {"type": "Spinner"}]}])",
+         "content/scenes/test.json: object 'A': component Spinner is given twice; an object holds one component of "
+         "this type"},
+        {"an asset's enabled flag", R"([{"name": "A", "components": [{"type": "Holder", "_settings": "Quiet"}]}])",
+         "content/scenes/test.json: object 'A', component Holder: field '_settings' references asset 'Quiet', which "
+         "could not be loaded: content/assets/Quiet.json: asset 'Quiet': unknown field 'enabled' (Settings has no such "
+         "field)"},
+        {"a required reference left out", R"([{"name": "A", "components": [{"type": "Wired"}]}])",
+         "content/scenes/test.json: object 'A', component Wired: field '_needed' is left empty; it must be set"},
+        {"a required reference set to null", R"([{"name": "A", "components": [{"type": "Wired", "_needed": null}]}])",
+         "content/scenes/test.json: object 'A', component Wired: field '_needed' is left empty; it must be set"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.Name);
@@ -268,6 +310,70 @@ TEST_F(ContentLoaderTest, ABrokenTemplateIsReportedWhereItIsReferenced) {
               "content/scenes/test.json: object 'A', component Spinner: field '_spawn' references template 'Ghost', which "
               "could not be loaded: content/templates/Ghost.json: object 'Ghost', component Spinner: field '_count' is 9, "
               "editor range is 0 to 5");
+}
+
+TEST_F(ContentLoaderTest, ATypeThatAllowsSeveralMayRepeatOnAnObject) {
+    Write("scenes/test.json", R"({"scene": "Test", "objects": [{"name": "Door", "components": [
+        {"type": "BoxCollider", "Size": [2, 3, 0.2]}, {"type": "BoxCollider", "Size": [2, 3, 2], "IsTrigger": true}]}]})");
+    auto engine = MakeEngine();
+    ASSERT_EQ(LoadError(*engine), "");
+    EXPECT_EQ(engine->ActiveScene()->Find("Door")->Components().size(), 2u);
+}
+
+TEST_F(ContentLoaderTest, TwoScenesOfOneNameNameBothFiles) {
+    Write("scenes/a.json", R"({"scene": "Test", "objects": []})");
+    Write("scenes/b.json", R"({"scene": "Test", "objects": [{"name": "B"}]})");
+    auto engine = MakeEngine();
+    EXPECT_EQ(LoadError(*engine),
+              "content/scenes/b.json: declares scene 'Test', which content/scenes/a.json declares too; scene names "
+              "must be unique");
+}
+
+// Nesting deep enough to take the stack, were anything to recurse down it unchecked.
+TEST_F(ContentLoaderTest, DeepNestingFailsWithAClearMessage) {
+    const auto repeat = [](const std::string& text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i) result += text;
+        return result;
+    };
+    // Templates T0 -> T1 -> ... each copying the next, and assets L0 -> L1 -> ... each naming the next.
+    constexpr int Chain = 300;
+    for (int i = 0; i < Chain; ++i) {
+        const std::string next = std::to_string(i + 1);
+        Write("templates/T" + std::to_string(i) + ".json",
+              i + 1 < Chain ? R"({"root": {"template": "T)" + next + R"("}})" : R"({"root": {"name": "End"}})");
+        Write("assets/L" + std::to_string(i) + ".json",
+              i + 1 < Chain ? R"({"type": "Link", "Next": "L)" + next + R"("})" : R"({"type": "Link"})");
+    }
+    struct Case {
+        const char* Name;
+        std::string Objects;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"children", "[" + repeat(R"({"name": "A", "children": [)", 20000) + repeat("]}", 20000) + "]",
+         "content/scenes/test.json:1:6916: nested deeper than 512 levels"},
+        {"a wrong-typed value", R"([{"name": "A", "components": [{"type": "Spinner", "_speed": )" + repeat("[", 100000) +
+                                    repeat("]", 100000) + "}]}]",
+         "content/scenes/test.json:1:597: nested deeper than 512 levels"},
+        {"a value just within the limit",
+         R"([{"name": "A", "components": [{"type": "Spinner", "_speed": )" + repeat("[", 500) + repeat("]", 500) + "}]}]",
+         "content/scenes/test.json: object 'A', component Spinner: field '_speed' expects a number, got array "
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."},
+        {"template copies", R"([{"template": "T0"}])",
+         "is nested deeper than 256 levels of objects (children and template copies counted together)"},
+        {"assets", R"([{"name": "A", "components": [{"type": "Holder", "_link": "L0"}]}])",
+         "content/assets/L256.json: asset 'L256' is reached through a chain of more than 256 templates and assets "
+         "(starting at 'L0')"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        Write("scenes/test.json", R"({"scene": "Test", "objects": )" + each.Objects + "}");
+        auto engine = MakeEngine();
+        const std::string message = LoadError(*engine);
+        EXPECT_NE(message.find(each.Message), std::string::npos) << message.substr(0, 600);
+        EXPECT_LT(message.size(), 40000u) << "the message stays readable";
+    }
 }
 
 }  // namespace

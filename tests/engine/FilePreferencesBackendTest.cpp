@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,9 +182,10 @@ TEST_F(PreferencesFile, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
         SCOPED_TRACE(c.Name);
         Sink.Lines.clear();
         const fs::path file = Directory / c.Name / "prefs.json";
-        const fs::path damaged = file.string() + ".damaged";
+        const fs::path older = file.string() + ".damaged";
+        const fs::path damaged = file.string() + ".damaged.1";
         WriteBytes(file, c.Contents);
-        WriteBytes(damaged, "an older damaged copy");
+        WriteBytes(older, "an older damaged copy");
 
         FilePreferencesBackend backend(file, Log);
         Preferences preferences(backend);
@@ -193,6 +195,7 @@ TEST_F(PreferencesFile, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
         EXPECT_EQ(preferences.GetFloat("volume", 7.f), 7.f);
         EXPECT_FALSE(fs::exists(file));
         EXPECT_EQ(ReadBytes(damaged), c.Contents);
+        EXPECT_EQ(ReadBytes(older), "an older damaged copy") << "a copy set aside before is never replaced";
         const std::vector<std::string> warnings = Lines(LogLevel::Warning);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(Sink.Lines.size(), 1u);
@@ -235,6 +238,103 @@ TEST_F(PreferencesFile, DamagedEntriesDoNotCostTheGoodKeys) {
     EXPECT_TRUE(Sink.Lines.empty());
 }
 
+TEST_F(PreferencesFile, ANumberTooLargeForADoubleCostsOnlyItsOwnEntry) {
+    const struct {
+        const char* Name;
+        const char* Entry;
+    } cases[] = {
+        {"float", R"({"type":"float","value":1e400})"},
+        {"negative float", R"({"type":"float","value":-1e400})"},
+        {"int", R"({"type":"int","value":1e999})"},
+        {"inside a string's neighbour", R"({"type":"float","value":1e400,"note":"1e400"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sink.Lines.clear();
+        const fs::path file = Directory / c.Name / "prefs.json";
+        const std::string contents = std::string(R"({"version":1,"values":{"lives":{"type":"int","value":3},)") +
+                                     R"("volume":)" + c.Entry + "}}";
+        WriteBytes(file, contents);
+        {
+            FilePreferencesBackend backend(file, Log);
+            Preferences preferences(backend);
+            EXPECT_EQ(preferences.GetInt("lives"), 3) << "the readable entry is kept";
+            EXPECT_FALSE(preferences.HasKey("volume"));
+            const std::vector<std::string> warnings = Lines(LogLevel::Warning);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_TRUE(Has(warnings[0], "has damaged entries (key 'volume': ")) << warnings[0];
+            EXPECT_EQ(ReadBytes(file.string() + ".damaged"), contents) << "the player's file is set aside whole";
+            EXPECT_TRUE(preferences.SaveIfChanged());
+        }
+        FilePreferencesBackend backend(file, Log);
+        EXPECT_EQ(Preferences(backend).GetInt("lives"), 3) << "the next save keeps what could be read";
+    }
+}
+
+TEST_F(PreferencesFile, WhatIsNotARegularFileIsSetAsideUnread) {
+    const struct {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+        const char* Reason;
+    } cases[] = {
+        // Opened for reading, a pipe would wait for a writer for ever and /dev/zero would never end.
+        {"pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "it is not a regular file"},
+        {"endless device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "it is not a regular file"},
+        {"folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, "it is a folder, not a file"},
+        {"too large",
+         [](const fs::path& file) {
+             WriteBytes(file, "{");
+             fs::resize_file(file, FilePreferencesBackend::MaxFileBytes + 1);  // sparse: costs no disk
+         },
+         "it is larger than 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sink.Lines.clear();
+        const fs::path file = Directory / c.Name / "prefs.json";
+        fs::create_directories(file.parent_path());
+        c.Make(file);
+
+        FilePreferencesBackend backend(file, Log);
+        Preferences preferences(backend);
+        EXPECT_FALSE(preferences.HasKey("lives"));
+        const std::vector<std::string> warnings = Lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], "Preferences file '" + file.string() + "' is damaged (" + c.Reason + "); moved it to '" +
+                                   file.string() + ".damaged'; starting from defaults");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file.string() + ".damaged")));
+
+        preferences.SetInt("lives", 4);
+        EXPECT_TRUE(preferences.Save());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        FilePreferencesBackend again(file, Log);
+        EXPECT_EQ(Preferences(again).GetInt("lives"), 4);
+    }
+}
+
+TEST_F(PreferencesFile, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
+    const fs::path file = Directory / "prefs.json";
+    WriteBytes(file, "not json");
+    // Every name a copy could take is in use: a folder of the plain name, files of every number.
+    fs::create_directories(file.string() + ".damaged");
+    for (int number = 1; number <= FilePreferencesBackend::MaxDamagedCopies; ++number) {
+        WriteBytes(file.string() + ".damaged." + std::to_string(number), "older");
+    }
+
+    FilePreferencesBackend backend(file, Log);
+    Preferences preferences(backend);
+    const std::vector<std::string> warnings = Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(Has(warnings[0], "could not move it aside")) << warnings[0];
+    preferences.SetInt("lives", 4);
+    EXPECT_FALSE(preferences.Save());
+    EXPECT_FALSE(preferences.SaveIfChanged());
+    EXPECT_EQ(ReadBytes(file), "not json") << "the player's file is left as it was";
+    EXPECT_EQ(ReadBytes(file.string() + ".damaged.1"), "older");
+    EXPECT_TRUE(fs::is_directory(file.string() + ".damaged"));
+}
+
 TEST_F(PreferencesFile, FailedWriteKeepsThePreviousFileAndLeavesNoTemporaryFile) {
     // Tests may run as root, where a read-only directory still takes writes: every case here fails for real.
     struct Case {
@@ -242,6 +342,8 @@ TEST_F(PreferencesFile, FailedWriteKeepsThePreviousFileAndLeavesNoTemporaryFile)
         // Builds the obstacle under the given directory and returns the preferences file to save to.
         std::function<fs::path(const fs::path&)> Prepare;
         std::string Reason;
+        // An obstacle that must come after the load, which would set it aside as damaged storage.
+        std::function<void(const fs::path&)> AfterLoad = {};
     };
     const std::string previous = R"({"version":1,"values":{"lives":{"type":"int","value":1}}})";
     const std::vector<Case> cases = {
@@ -253,11 +355,9 @@ TEST_F(PreferencesFile, FailedWriteKeepsThePreviousFileAndLeavesNoTemporaryFile)
          },
          "writing '%.tmp' failed (No space left on device)"},
         {"target is a directory",
-         [&](const fs::path& directory) {
-             WriteBytes(directory / "prefs.json" / "keep.txt", previous);
-             return directory / "prefs.json";
-         },
-         "renaming '%.tmp' over it failed (Is a directory)"},
+         [&](const fs::path& directory) { return directory / "prefs.json"; },
+         "renaming '%.tmp' over it failed (Is a directory)",
+         [&](const fs::path& file) { WriteBytes(file / "keep.txt", previous); }},
         {"directory is a regular file",
          [&](const fs::path& directory) {
              WriteBytes(directory / "data", previous);
@@ -272,11 +372,12 @@ TEST_F(PreferencesFile, FailedWriteKeepsThePreviousFileAndLeavesNoTemporaryFile)
         fs::create_directories(directory);
         const fs::path file = c.Prepare(directory);
         const fs::path temporary = file.string() + ".tmp";
-        std::map<std::string, std::string> before = Snapshot(directory);
-        before.erase(fs::relative(temporary, directory).string());
 
         FilePreferencesBackend backend(file, Log);
         Preferences preferences(backend);
+        if (c.AfterLoad) c.AfterLoad(file);
+        std::map<std::string, std::string> before = Snapshot(directory);
+        before.erase(fs::relative(temporary, directory).string());
         preferences.SetInt("lives", 2);
         Sink.Lines.clear();
 

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Container.h"
+#include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
+#include "engine/IInstaller.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -85,6 +93,102 @@ TEST(SceneManager, FailingBuilderLeavesTheOldSceneStanding) {
     EXPECT_NE(engine.ActiveScene()->Find("Player"), nullptr);
     EXPECT_TRUE(log.Contains("Scene 'Broken' couldn't be loaded: content/scenes/broken.json: object 'Half': unknown key 'x'"));
     engine.Log().RemoveSink(log);
+}
+
+// What a faulty composition is made of: a plain type to bind, an installer that binds it, and components that
+// record every Initialize they receive.
+struct Clock {};
+
+class ClockInstaller : public Component, public IInstaller {
+public:
+    void InstallBindings(Container& container) override { container.Bind<Clock>().FromNew(); }
+};
+
+class NeedsClock : public Component {
+public:
+    explicit NeedsClock(std::vector<std::string>* journal = nullptr) : _journal(journal) {}
+    void Initialize(Clock&) {
+        if (_journal) _journal->push_back("Initialize on " + Object().Name());
+    }
+
+private:
+    std::vector<std::string>* _journal;
+};
+
+class SceneComposition : public ::testing::Test {
+protected:
+    SceneComposition() {
+        engine.Log().AddSink(log);
+        engine.Scenes().Register("Good", [this](Scene& scene) {
+            scene.CreateObject("Installer").AddComponent<ClockInstaller>();
+            scene.CreateObject("Keep").AddComponent<NeedsClock>(&journal);
+            AddRecorder(scene.CreateObject("Recorded"), journal, "Good");
+        });
+        engine.Scenes().LoadSceneNow("Good");
+        journal.clear();
+    }
+    ~SceneComposition() override { engine.Log().RemoveSink(log); }
+
+    std::vector<std::string> journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    MemoryLogSink log;
+};
+
+TEST_F(SceneComposition, AFaultyCompositionFailsBeforeTheRunningSceneIsTouched) {
+    const struct {
+        const char* Name;
+        std::function<void(Scene&)> Build;
+        const char* Message;
+    } cases[] = {
+        {"an installer listed twice",
+         [this](Scene& scene) {
+             scene.CreateObject("Installer").AddComponent<ClockInstaller>();
+             scene.CreateObject("Again").AddComponent<ClockInstaller>();
+             scene.CreateObject("User").AddComponent<NeedsClock>(&journal);
+         },
+         "scenes/bad.json: scene 'Bad' cannot be composed: installer ClockInstaller on object 'Again': "
+         "hush::engine::(anonymous namespace)::Clock is bound twice in one container"},
+        {"a binding left out",
+         [this](Scene& scene) {
+             scene.CreateObject("Early").AddComponent<NeedsClock>(&journal);
+             scene.CreateObject("User").AddComponent<NeedsClock>(&journal);
+         },
+         "scenes/bad.json: scene 'Bad' cannot be composed: no binding for hush::engine::(anonymous "
+         "namespace)::Clock, asked by NeedsClock.Initialize on object 'Early'"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        engine.Scenes().Register("Bad", each.Build, "scenes/bad.json");
+        log.Lines.clear();
+        journal.clear();
+
+        std::string message;
+        try {
+            engine.Scenes().LoadSceneNow("Bad");
+        } catch (const ContentError& error) {
+            message = error.what();
+        }
+        EXPECT_NE(message.find(each.Message), std::string::npos) << message;
+        EXPECT_TRUE(journal.empty()) << "no Initialize of the faulty scene ran and nothing of the running one died: "
+                                     << journal.front();
+        ASSERT_NE(engine.ActiveScene(), nullptr);
+        EXPECT_EQ(engine.ActiveScene()->Name(), "Good");
+        EXPECT_TRUE(engine.ActiveScene()->Find("Keep")->ActiveInHierarchy());
+
+        // A deferred load of the same scene: logged, and the running scene goes on.
+        engine.Scenes().LoadScene("Bad");
+        engine.Frame(0.02f);
+        EXPECT_EQ(engine.ActiveScene()->Name(), "Good");
+        EXPECT_TRUE(log.Contains("Scene 'Bad' couldn't be loaded: " + message));
+    }
+}
+
+TEST_F(SceneComposition, TheCheckLeavesNoTraceOnTheSceneThatLoads) {
+    // The dry run resolves every argument but calls nothing and marks nothing: the real composition that
+    // follows injects each component exactly once.
+    engine.Scenes().ReloadActiveScene();
+    engine.Frame(0.02f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Initialize on Keep"), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -37,10 +38,27 @@ protected:
             std::ofstream(file) << script;
             command += " --script " + file.string();
         }
-        command += " 2>" + (_dir / "stderr.txt").string();
+        // A run that hangs (a fault the test looks for, say) ends as exit 124 instead of holding the suite.
+        command = "timeout -k 5 120 " + command + " 2>" + (_dir / "stderr.txt").string();
         const int status = std::system(command.c_str());
         _events = Read(run);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // What the last run printed on the console (stderr: the log's console sink and the app's own messages).
+    [[nodiscard]] std::string Stderr() const { return ReadFile(_dir / "stderr.txt"); }
+    // The last run's hush.log in the data folder.
+    [[nodiscard]] std::string LogFile() const { return ReadFile(_dir / "data" / "hush.log"); }
+    [[nodiscard]] static std::string ReadFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // A copy of the game's content under the test's folder, to break on purpose.
+    [[nodiscard]] std::filesystem::path CopyContent(const std::string& name = "content") const {
+        const auto content = _dir / name;
+        std::filesystem::remove_all(content);
+        std::filesystem::copy(HUSH_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        return content;
     }
 
     [[nodiscard]] std::filesystem::path Events(int run = 1) const {

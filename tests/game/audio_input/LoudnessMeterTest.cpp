@@ -104,5 +104,33 @@ TEST_F(Chain, AStoredSensitivityThatIsNotANumberCountsAsAbsent) {
     EXPECT_GE(Count("The saved microphone sensitivity is not a finite number; using the default"), 1);
 }
 
+TEST_F(Chain, AStoredSensitivityOutsideThePanelsRangeIsClampedIntoIt) {
+    const struct {
+        float Stored;
+        float Used;
+        const char* Warning;
+    } cases[] = {
+        {-5.f, 0.1f, "The saved microphone sensitivity -5 is outside 0.1 to 100; using 0.1"},
+        {1e-45f, 0.1f, "The saved microphone sensitivity 1.401298E-45 is outside 0.1 to 100; using 0.1"},
+        {3e38f, 100.f, "The saved microphone sensitivity 3E+38 is outside 0.1 to 100; using 100"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Stored);
+        log.Lines.clear();
+        engine.Prefs().SetFloat(MicrophoneLoudnessHandler::SensetivityMicroKey, each.Stored);
+        Start("synth:0.04@0");
+        float published = -1.f;
+        const engine::Subscription heard = Handler().OnChangeLoudness.Subscribe([&](float value) { published = value; });
+        Frames(3);
+        EXPECT_FLOAT_EQ(Handler().GetSaveSensitivity(), each.Used);
+        EXPECT_GE(Count(each.Warning), 1);
+        // 0.04 raw: 4 meter units at the top of the range (the game goes on), gated to 0 at the bottom.
+        EXPECT_NEAR(published, each.Used == 100.f ? 4.f : 0.f, 1e-3f);
+        EXPECT_FLOAT_EQ(engine.Prefs().GetFloat(MicrophoneLoudnessHandler::SensetivityMicroKey), each.Used)
+            << "the panel saves the value it shows";
+        engine.Scenes().UnloadActiveScene();
+    }
+}
+
 }  // namespace
 }  // namespace hush

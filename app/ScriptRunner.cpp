@@ -1,23 +1,16 @@
-#include "app/Script.h"
+#include "app/ScriptRunner.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <climits>
-#include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "app/EventsFile.h"
 #include "app/Snapshot.h"
-#include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
-#include "engine/FieldValue.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 
@@ -25,122 +18,17 @@ namespace hush::app {
 
 namespace {
 
-using nlohmann::json;
-
-constexpr std::string_view Actions[] = {"click", "slider", "stick", "axes", "touch", "key", "snapshot", "quit"};
-constexpr const char* PhaseNames = "began, moved, stationary, ended, canceled";
-constexpr std::pair<std::string_view, engine::TouchPhase> Phases[] = {
-    {"began", engine::TouchPhase::Began},           {"moved", engine::TouchPhase::Moved},
-    {"stationary", engine::TouchPhase::Stationary}, {"ended", engine::TouchPhase::Ended},
-    {"canceled", engine::TouchPhase::Canceled},
-};
 // Game time sums float frame times, so 50 frames of 0.02 s come to 0.99999997 s. A step is due once the time is
 // within that rounding of its At: a part in 10^7, far below the shortest frame even at 600 s.
 constexpr double DueTolerance = 1e-7;
 
 [[noreturn]] void Throw(const std::string& message) { throw ScriptError(message); }
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
+std::string Number(double value) { return ScriptNumber(value); }
 
 std::string Point(glm::vec2 point) { return "(" + Number(point.x) + ", " + Number(point.y) + ")"; }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-bool IsAction(std::string_view key) {
-    return std::find(std::begin(Actions), std::end(Actions), key) != std::end(Actions);
-}
-
-std::string ActionList() {
-    std::string list;
-    for (std::string_view action : Actions) list += (list.empty() ? "" : ", ") + std::string(action);
-    return list;
-}
-
-std::string Name(const json& value, std::string_view what) {
-    if (!value.is_string() || value.get_ref<const std::string&>().empty())
-        Throw("expects " + std::string(what) + ", got " + engine::DescribeJson(value));
-    return value.get<std::string>();
-}
-
-float Float(const json& value, std::string_view what) {
-    if (!value.is_number() || !std::isfinite(value.get<double>()) || std::fabs(value.get<double>()) > FLT_MAX)
-        Throw(std::string(what) + " expects a number, got " + engine::DescribeJson(value));
-    return value.get<float>();
-}
-
-glm::vec2 Pair(const json& value) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
-        Throw("expects [x, y], two numbers, got " + engine::DescribeJson(value));
-    return {Float(value[0], "x"), Float(value[1], "y")};
-}
-
-TouchStep Touch(const json& value) {
-    if (!value.is_object())
-        Throw("expects {\"finger\": id, \"phase\": ..., \"x\": px, \"y\": py}, got " + engine::DescribeJson(value));
-    for (const auto& [key, ignored] : value.items()) {
-        if (key != "finger" && key != "phase" && key != "x" && key != "y" && key != "dx" && key != "dy")
-            Throw("has an unknown key \"" + key + "\"; a touch has finger, phase, x, y, dx, dy");
-    }
-    for (const char* key : {"finger", "phase", "x", "y"}) {
-        if (!value.contains(key)) Throw("has no \"" + std::string(key) + "\"");
-    }
-    TouchStep touch;
-    const json& finger = value["finger"];
-    if (!finger.is_number_integer() || finger.get<long long>() < 0 || finger.get<long long>() > INT_MAX)
-        Throw("\"finger\" expects a whole number from 0, got " + engine::DescribeJson(finger));
-    touch.Finger = finger.get<int>();
-    const json& phase = value["phase"];
-    const auto found = std::find_if(std::begin(Phases), std::end(Phases), [&phase](const auto& entry) {
-        return phase.is_string() && phase.get_ref<const std::string&>() == entry.first;
-    });
-    if (found == std::end(Phases))
-        Throw("\"phase\" expects one of " + std::string(PhaseNames) + ", got " + engine::DescribeJson(phase));
-    touch.Phase = found->second;
-    touch.Position = {Float(value["x"], "\"x\""), Float(value["y"], "\"y\"")};
-    if (value.contains("dx") || value.contains("dy")) {
-        touch.Delta = glm::vec2(value.contains("dx") ? Float(value["dx"], "\"dx\"") : 0.f,
-                                value.contains("dy") ? Float(value["dy"], "\"dy\"") : 0.f);
-    }
-    return touch;
-}
-
-ScriptAction Action(const json& step) {
-    std::vector<std::string> actions;
-    for (const auto& [key, ignored] : step.items()) {
-        if (key == "at" || key == "value") continue;
-        if (!IsAction(key)) Throw("unknown action \"" + key + "\"; the actions are " + ActionList());
-        actions.push_back(key);
-    }
-    if (actions.empty()) Throw("has no action; give one of " + ActionList());
-    if (actions.size() > 1) {
-        std::string list;
-        for (const std::string& action : actions) list += (list.empty() ? "\"" : ", \"") + action + "\"";
-        Throw("has " + std::to_string(actions.size()) + " actions (" + list + "); give each its own step");
-    }
-    const std::string& name = actions.front();
-    if (step.contains("value") && name != "slider") Throw("\"value\" belongs to a slider step, not to " + name);
-    const json& value = step[name];
-    try {
-        if (name == "click") return ClickStep{Name(value, "the name of a button's object")};
-        if (name == "slider") {
-            if (!step.contains("value")) Throw("has no \"value\" to set the slider to");
-            return SliderStep{Name(value, "the name of a slider's object"), Float(step["value"], "\"value\"")};
-        }
-        if (name == "stick") return StickStep{Pair(value)};
-        if (name == "axes") return AxesStep{Pair(value)};
-        if (name == "touch") return Touch(value);
-        if (name == "key") return KeyStep{Name(value, "a key name")};
-        if (name == "snapshot") return SnapshotStep{Name(value, "a label")};
-        if (!value.is_boolean() || !value.get<bool>()) Throw("expects true, got " + engine::DescribeJson(value));
-        return QuitStep{};
-    } catch (const ScriptError& error) {
-        Throw(name + " " + error.what());
-    }
-}
 
 // The active object of that name (or "Parent/Child" path); an inactive one only to say so.
 engine::SceneObject& ActiveTarget(const engine::Engine& engine, const std::string& name) {
@@ -169,54 +57,7 @@ bool IsInSubtree(const engine::SceneObject& object, const engine::SceneObject& r
     return false;
 }
 
-// Who the event system gives a click on `hit` to: the first enabled click handler on its object or an ancestor.
-const engine::Component* ClickReceiver(const engine::Component& hit) {
-    for (const engine::SceneObject* object = &hit.Object(); object; object = object->Parent()) {
-        for (const auto& component : object->Components()) {
-            if (component->IsActiveAndEnabled() && dynamic_cast<engine::IPointerClickHandler*>(component.get()))
-                return component.get();
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
-
-Script ParseScript(const json& document, std::string source) {
-    if (!document.is_array())
-        Throw(source + ": a script is a JSON array of steps, got " + engine::DescribeJson(document));
-    Script script;
-    script.Source = std::move(source);
-    for (std::size_t i = 0; i < document.size(); ++i) {
-        const json& step = document[i];
-        std::string label = script.Source + ": step " + std::to_string(i);
-        if (!step.is_object())
-            Throw(label + ": expects {\"at\": seconds, <action>: ...}, got " + engine::DescribeJson(step));
-        if (!step.contains("at")) Throw(label + ": has no \"at\" (the game time in seconds it runs at)");
-        const json& at = step["at"];
-        if (!at.is_number() || !std::isfinite(at.get<double>()) || at.get<double>() < 0.0)
-            Throw(label + ": \"at\" expects seconds from 0, got " + engine::DescribeJson(at));
-        const double seconds = at.get<double>();
-        label += " (at " + Number(seconds) + ")";
-        if (!script.Steps.empty() && seconds < script.Steps.back().At)
-            Throw(label + ": comes before the step ahead of it (at " + Number(script.Steps.back().At) +
-                  "); steps must be in order of \"at\"");
-        try {
-            script.Steps.push_back({seconds, Action(step)});
-        } catch (const ScriptError& error) {
-            Throw(label + ": " + error.what());
-        }
-    }
-    return script;
-}
-
-Script LoadScript(const std::filesystem::path& path) {
-    try {
-        return ParseScript(engine::ContentLoader::ParseFile(path, path.string()), path.string());
-    } catch (const engine::ContentError& error) {
-        Throw(error.what());
-    }
-}
 
 ScriptRunner::ScriptRunner(engine::Engine& engine, Script script, ScriptInput input, EventsFile* events)
     : _engine(engine), _script(std::move(script)), _input(std::move(input)), _events(events) {}
@@ -280,7 +121,7 @@ void ScriptRunner::Click(const ClickStep& step) {
         if (!hit) Throw("nothing at its centre " + Point(centre) + " takes a press (no raycast target there)");
         if (!IsInSubtree(hit->Object(), object))
             Throw("it is covered by " + Quoted(hit->Object().Path()) + " at its centre " + Point(centre));
-        if (const engine::Component* receiver = ClickReceiver(*hit); receiver != button)
+        if (const engine::Component* receiver = engine::EventSystem::ClickReceiver(hit); receiver != button)
             Throw("a press at its centre " + Point(centre) + " goes to the " +
                   std::string(receiver ? receiver->TypeName() : "nothing") + " on " +
                   Quoted(receiver ? receiver->Object().Path() : hit->Object().Path()));
