@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/DebugLog.h"
 #include "engine/microphone/FileMicrophone.h"
 #include "engine/microphone/IMicrophoneBackend.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -10,8 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = hush::fuzz::FreshScratch() / "sound.wav";
     hush::fuzz::WriteFile(file, hush::fuzz::AsText(data, size));
+    // A log without sinks: a file cut short is a warning, which the harness does not read.
+    hush::engine::DebugLog log;
     try {
-        const auto backend = hush::engine::FileMicrophoneBackend::FromFile(file);
+        const auto backend = hush::engine::FileMicrophoneBackend::FromFile(file, log);
         // As a recording opens it: resampled to the game's rate.
         (void)backend->Open(hush::engine::FileMicrophoneBackend::DeviceName, 44100);
     } catch (const hush::engine::MicrophoneError&) {
