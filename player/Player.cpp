@@ -69,7 +69,9 @@ glm::vec2 Player::MobileInput() const { return moveJoystick ? moveJoystick->Dire
 
 void Player::FixedUpdate() {
     if (IsPause()) {
-        // The body keeps the velocity the last movement step gave it; only the physics acts on it now.
+        // The body has no friction and no drag: left with its last velocity it would glide on through a paused,
+        // lost or won game. It stands, and keeps falling if it was; `_isMovement` keeps its last answer.
+        if (_rigidbody) _rigidbody->SetVelocity({0.f, _rigidbody->Velocity().y, 0.f});
         StopWalkSound();
         return;
     }
