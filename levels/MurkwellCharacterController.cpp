@@ -33,11 +33,26 @@ void MurkwellCharacterController::Awake() {
 }
 
 // At the first frame rather than at creation: by then the agent has been placed on the mesh.
-void MurkwellCharacterController::Start() { GoSomewhere(); }
+void MurkwellCharacterController::Start() {
+    _started = true;
+    GoSomewhere();
+}
+
+// Hiding the location ended a running idle (sequences do not come back) and the agent, placed afresh, has lost its
+// path but kept its stop: left so, the wanderer would stand for good. It sets off again once its agent is back.
+void MurkwellCharacterController::OnEnable() {
+    if (_started) _resumePending = true;
+}
 
 void MurkwellCharacterController::Update() {
     engine::NavMeshAgent* agent = _navMeshAgent.Get();
     if (!agent || !agent->IsOnNavMesh()) return;
+    if (_resumePending) {
+        _resumePending = false;
+        StopSequence("WaitIdle");
+        agent->SetIsStopped(false);
+        GoSomewhere();
+    }
     if (engine::Animator* animator = anim.Get()) animator->SetBool("Idle", agent->IsStopped());
     if (agent->IsStopped()) return;
     if (glm::distance(GetTransform().Position(), targetPosition) <= stoppingDistanceToPoint) {
