@@ -24,7 +24,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--headless", options.Headless, "Run without a window or sound card, with a fixed frame time");
     cli.add_option("--scene", options.Scene, "Scene to open first (default: the mode's first scene)");
     double seconds = 0.0;
-    auto* secondsOption = cli.add_option("--seconds", seconds, "Seconds of game time to run, then quit")
+    auto* secondsOption = cli.add_option("--seconds", seconds, "Seconds of real time to run (frames x frame time, whatever the time scale), then quit")
                               ->check(CLI::PositiveNumber);
     cli.add_option("--frame-dt", options.FrameDeltaTime, "Frame time of a headless run in seconds")
         ->check(CLI::Range(0.0001, 1.0));
