@@ -1,7 +1,6 @@
 #include "levels/MurkwellCharacterController.h"
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/DebugLog.h"
@@ -22,9 +21,8 @@ void MurkwellCharacterController::Register(engine::ComponentType& type) {
     type.Field("idleTime", &MurkwellCharacterController::idleTime).Range(0, 600);
     type.Field("stoppingDistanceToPoint", &MurkwellCharacterController::stoppingDistanceToPoint).Range(0, 100);
     type.Field("findMaxDistance", &MurkwellCharacterController::findMaxDistance).Range(0, 1000);
-    type.Observable<MurkwellCharacterController>("targetPosition", [](const MurkwellCharacterController& w) {
-        return nlohmann::json::array({w.targetPosition.x, w.targetPosition.y, w.targetPosition.z});
-    });
+    type.Observable<MurkwellCharacterController>("targetPosition",
+                                                 [](const MurkwellCharacterController& w) { return w.targetPosition; });
 }
 
 void MurkwellCharacterController::Awake() {

@@ -1,7 +1,5 @@
 #include "player/Player.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/IPauseProvider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneObject.h"
@@ -15,13 +13,6 @@
 #include "player/CameraController.h"
 
 namespace hush {
-
-namespace {
-
-nlohmann::json ToJson(glm::vec2 v) { return nlohmann::json::array({v.x, v.y}); }
-nlohmann::json ToJson(glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-
-}  // namespace
 
 void Player::Register(engine::ComponentType& type) {
     type.Field("_animator", &Player::_animator);
@@ -40,8 +31,8 @@ void Player::Register(engine::ComponentType& type) {
     type.Method("Ducking", &Player::Ducking);
 
     type.Observable<Player>("CurrentSpeed", [](const Player& p) { return p._currentSpeed; });
-    type.Observable<Player>("normalCamPos", [](const Player& p) { return ToJson(p.normalCamPos); });
-    type.Observable<Player>("_direction", [](const Player& p) { return ToJson(p._direction); });
+    type.Observable<Player>("normalCamPos", [](const Player& p) { return p.normalCamPos; });
+    type.Observable<Player>("_direction", [](const Player& p) { return p._direction; });
     type.Observable<Player>("_isDuck", [](const Player& p) { return p._isDuck; });
     type.Observable<Player>("_isMoving", [](const Player& p) { return p._isMoving; });
     type.Observable<Player>("_isCanStandUp", [](const Player& p) { return p._isCanStandUp; });
