@@ -20,7 +20,7 @@ build: deps $(BUILD)/CMakeCache.txt
 
 # Until the game has a window, playing means a headless run that says what it did.
 play: build
-	@echo "hush: there is no window yet: running the game headless for 30 s of game time (events in $(BUILD)/play-events.jsonl)"
+	@echo "hush: there is no window yet: running the game headless for 30 s (events in $(BUILD)/play-events.jsonl)"
 	@$(BUILD)/hush --headless --seconds 30 --events $(BUILD)/play-events.jsonl
 
 test: build

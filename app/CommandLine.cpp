@@ -48,9 +48,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--headless", options.Headless, "Run without a window or sound card, with a fixed frame time");
     cli.add_option("--scene", options.Scene, "Scene to open first (default: the mode's first scene)");
     double seconds = 0.0;
-    auto* secondsOption = cli.add_option("--seconds", seconds, "Seconds of game time to run, then quit")
-                              ->check(FiniteNumber(0.0, LongestRunSeconds, false))
-                              ->default_str("");
+    auto* secondsOption =
+        cli.add_option("--seconds", seconds,
+                       "Seconds of real time to run (frames x frame time, whatever the time scale), then quit")
+            ->check(FiniteNumber(0.0, LongestRunSeconds, false))
+            ->default_str("");
     cli.add_option("--frame-dt", options.FrameDeltaTime, "Frame time of a headless run in seconds")
         ->check(FiniteNumber(0.0001, 1.0));
     cli.add_option("--seed", options.Seed, "Seed of the random numbers");

@@ -1,5 +1,7 @@
 #include "composition/GameInstaller.h"
 
+#include "audio_input/MicrophoneLoudnessHandler.h"
+#include "audio_input/MicrophoneLoudnessInfo.h"
 #include "core/FactoryGameObject.h"
 #include "core/Game.h"
 #include "core/IScareCounter.h"
@@ -7,15 +9,12 @@
 #include "core/Pause.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Container.h"
-#include "audio_input/MicrophoneLoudnessHandler.h"
-#include "audio_input/MicrophoneLoudnessInfo.h"
 #include "night/SpawnPositions.h"
 #include "night/SpawnScreamSequence.h"
 #include "night/SpawnerEntity.h"
 #include "night/TimeDay.h"
 #include "player/Player.h"
 #include "screens/SettingWindow.h"
-#include "engine/DebugLog.h"
 
 namespace hush {
 

@@ -1,13 +1,13 @@
 #include "core/Game.h"
 
 #include "core/GameSceneLoader.h"
+#include "core/IAnalyticService.h"
 #include "core/IDie.h"
 #include "core/LoseHandler.h"
 #include "core/Pause.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
-#include "core/IAnalyticService.h"
 
 namespace hush {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,7 +90,8 @@ public:
 
     template <class C, class V>
     FieldInfo& Field(std::string name, V C::*member);
-    // Exposes run-time state to snapshots: `read(const C&)` returns something JSON can hold.
+    // Exposes run-time state to snapshots: `read(const C&)` returns something JSON can hold, or a glm::vec2 or vec3
+    // (ObservableJson).
     template <class C, class Getter>
     void Observable(std::string name, Getter read);
     // A check of values taken together (a capsule no shorter than its diameter), run once content has written
@@ -267,10 +269,24 @@ FieldInfo& AuthoredType::Field(std::string name, V C::*member) {
     return added;
 }
 
+// How an observable's value reads in a snapshot: a glm::vec2 or vec3 as [x, y(, z)], or null when a part is not
+// finite (a point that is none, such as a destination off the navigation mesh); anything else as JSON holds it.
+template <class V>
+[[nodiscard]] nlohmann::json ObservableJson(const V& value) {
+    if constexpr (std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3>) {
+        for (int i = 0; i < V::length(); ++i) {
+            if (!std::isfinite(value[i])) return nullptr;
+        }
+        return FieldTraits<V>::ToJson(value);
+    } else {
+        return value;
+    }
+}
+
 template <class C, class Getter>
 void AuthoredType::Observable(std::string name, Getter read) {
     _observables.push_back({std::move(name), [read](const Authored& target) -> nlohmann::json {
-                                return read(static_cast<const C&>(target));
+                                return ObservableJson(read(static_cast<const C&>(target)));
                             }});
 }
 

@@ -143,4 +143,15 @@ T* Component::GetComponent() const {
     return _object->GetComponent<T>();
 }
 
+// Shows or hides the object a handle names (activates or deactivates it); for a component's handle, the component's
+// own object. A handle never set, or whose target is gone, does nothing.
+inline void SetShown(const Handle<SceneObject>& object, bool shown) {
+    if (SceneObject* target = object.Get()) target->SetActive(shown);
+}
+
+template <class T>
+void SetShown(const Handle<T>& component, bool shown) {
+    if (T* target = component.Get()) target->Object().SetActive(shown);
+}
+
 }  // namespace hush::engine

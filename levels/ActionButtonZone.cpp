@@ -19,12 +19,12 @@ bool ActionButtonZone::IsPlayer(const engine::Collider& collider) {
 
 void ActionButtonZone::OnTriggerEnter(engine::Collider& other) {
     if (!IsPlayer(other)) return;
-    if (engine::SceneObject* button = buttonAction.Get()) button->SetActive(true);
+    engine::SetShown(buttonAction, true);
 }
 
 void ActionButtonZone::OnTriggerExit(engine::Collider& other) {
     if (!IsPlayer(other)) return;
-    if (engine::SceneObject* button = buttonAction.Get()) button->SetActive(false);
+    engine::SetShown(buttonAction, false);
 }
 
 }  // namespace hush

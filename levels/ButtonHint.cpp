@@ -9,14 +9,6 @@
 
 namespace hush {
 
-namespace {
-
-void Show(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    if (engine::SceneObject* target = object.Get()) target->SetActive(shown);
-}
-
-}  // namespace
-
 void ButtonHint::Register(engine::ComponentType& type) {
     type.Field("btn", &ButtonHint::btn);
     type.Field("img", &ButtonHint::img);
@@ -31,22 +23,22 @@ void ButtonHint::Start() { ResetUI(); }
 
 void ButtonHint::ResetUI() {
     GetEngine().Log().Log("ResetUI");
-    Show(Hint, true);
-    Show(Arrow, false);
+    engine::SetShown(Hint, true);
+    engine::SetShown(Arrow, false);
     if (engine::Image* picture = img.Get()) picture->SetEnabled(true);
     if (engine::Button* button = btn.Get()) button->Interactable = true;
 }
 
 void ButtonHint::ShowArrow() {
-    Show(Hint, false);
-    Show(Arrow, true);
+    engine::SetShown(Hint, false);
+    engine::SetShown(Arrow, true);
     if (engine::Image* picture = img.Get()) picture->SetEnabled(false);
     if (engine::Button* button = btn.Get()) button->Interactable = true;
 }
 
 void ButtonHint::Hide() {
-    Show(Hint, false);
-    Show(Arrow, false);
+    engine::SetShown(Hint, false);
+    engine::SetShown(Arrow, false);
 }
 
 }  // namespace hush

@@ -111,7 +111,7 @@ void ItemHold::ClearItem() {
 }
 
 void ItemHold::ShowButton(bool shown) const {
-    if (engine::SceneObject* button = buttonAction.Get()) button->SetActive(shown);
+    engine::SetShown(buttonAction, shown);
 }
 
 void ItemHold::SetMessage(const char* text) const {

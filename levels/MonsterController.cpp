@@ -24,11 +24,6 @@ namespace {
 constexpr const char* FieldOfViewName = "FieldOfViewCOR";
 constexpr const char* SetDestinationName = "SetDestinationCOR";
 
-nlohmann::json ToJson(glm::vec3 v) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return nullptr;
-    return nlohmann::json::array({v.x, v.y, v.z});
-}
-
 std::string PathOf(const engine::Handle<engine::SceneObject>& object) {
     const engine::SceneObject* target = object.Get();
     return target ? target->Path() : std::string();
@@ -66,7 +61,7 @@ void MonsterController::Register(engine::ComponentType& type) {
     type.Observable<MonsterController>("target", [](const MonsterController& m) { return PathOf(m.target); });
     type.Observable<MonsterController>("destination", [](const MonsterController& m) -> nlohmann::json {
         const engine::NavMeshAgent* navigation = m.agent.Get();
-        return navigation ? ToJson(navigation->DestinationQuiet()) : nlohmann::json();
+        return navigation ? engine::ObservableJson(navigation->DestinationQuiet()) : nlohmann::json();
     });
     type.Observable<MonsterController>("speed", [](const MonsterController& m) -> nlohmann::json {
         const engine::NavMeshAgent* navigation = m.agent.Get();

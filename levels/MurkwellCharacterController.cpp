@@ -1,7 +1,6 @@
 #include "levels/MurkwellCharacterController.h"
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/DebugLog.h"
@@ -22,9 +21,8 @@ void MurkwellCharacterController::Register(engine::ComponentType& type) {
     type.Field("idleTime", &MurkwellCharacterController::idleTime).Range(0, 600);
     type.Field("stoppingDistanceToPoint", &MurkwellCharacterController::stoppingDistanceToPoint).Range(0, 100);
     type.Field("findMaxDistance", &MurkwellCharacterController::findMaxDistance).Range(0, 1000);
-    type.Observable<MurkwellCharacterController>("targetPosition", [](const MurkwellCharacterController& w) {
-        return nlohmann::json::array({w.targetPosition.x, w.targetPosition.y, w.targetPosition.z});
-    });
+    type.Observable<MurkwellCharacterController>("targetPosition",
+                                                 [](const MurkwellCharacterController& w) { return w.targetPosition; });
 }
 
 void MurkwellCharacterController::Awake() {
@@ -33,11 +31,26 @@ void MurkwellCharacterController::Awake() {
 }
 
 // At the first frame rather than at creation: by then the agent has been placed on the mesh.
-void MurkwellCharacterController::Start() { GoSomewhere(); }
+void MurkwellCharacterController::Start() {
+    _started = true;
+    GoSomewhere();
+}
+
+// Hiding the location ended a running idle (sequences do not come back) and the agent, placed afresh, has lost its
+// path but kept its stop: left so, the wanderer would stand for good. It sets off again once its agent is back.
+void MurkwellCharacterController::OnEnable() {
+    if (_started) _resumePending = true;
+}
 
 void MurkwellCharacterController::Update() {
     engine::NavMeshAgent* agent = _navMeshAgent.Get();
     if (!agent || !agent->IsOnNavMesh()) return;
+    if (_resumePending) {
+        _resumePending = false;
+        StopSequence("WaitIdle");
+        agent->SetIsStopped(false);
+        GoSomewhere();
+    }
     if (engine::Animator* animator = anim.Get()) animator->SetBool("Idle", agent->IsStopped());
     if (agent->IsStopped()) return;
     if (glm::distance(GetTransform().Position(), targetPosition) <= stoppingDistanceToPoint) {

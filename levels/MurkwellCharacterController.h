@@ -17,6 +17,7 @@ namespace hush {
 // A wanderer: walks to a random reachable point within `findMaxDistance` of itself, idles there for `idleTime`
 // seconds of real time (so also while time stands still) and picks the next. It meets neither the player nor the
 // level manager. Where no point of the mesh lies within reach it stays put and tries again after its idle time.
+// Shown again after its location was hidden, it sets off for a new point.
 class MurkwellCharacterController final : public engine::Component {
 public:
     static void Register(engine::ComponentType& type);
@@ -28,6 +29,7 @@ public:
     [[nodiscard]] glm::vec3 TargetPosition() const { return targetPosition; }
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
 
@@ -45,6 +47,9 @@ private:
     void GoSomewhere();
 
     glm::vec3 targetPosition{0.f};
+    bool _started = false;
+    // Enabled again after it started: sets off for a new point in the first frame its agent is on the mesh.
+    bool _resumePending = false;
 };
 
 }  // namespace hush

@@ -1,7 +1,5 @@
 #include "levels/OpenDoor.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Math.h"
@@ -15,18 +13,12 @@
 
 namespace hush {
 
-namespace {
-
-nlohmann::json ToJson(glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-
-}  // namespace
-
 void OpenDoor::Register(engine::ComponentType& type) {
     type.Field("doorOpenAngle", &OpenDoor::doorOpenAngle).Range(-360, 360);
     type.Field("doorOpenSpeed", &OpenDoor::doorOpenSpeed).Range(0, 100);
     type.Field("open", &OpenDoor::open);
-    type.Observable<OpenDoor>("defaultDoor", [](const OpenDoor& door) { return ToJson(door.defaultDoor); });
-    type.Observable<OpenDoor>("openDoor", [](const OpenDoor& door) { return ToJson(door.openDoor); });
+    type.Observable<OpenDoor>("defaultDoor", [](const OpenDoor& door) { return door.defaultDoor; });
+    type.Observable<OpenDoor>("openDoor", [](const OpenDoor& door) { return door.openDoor; });
     type.Observable<OpenDoor>("blocked", [](const OpenDoor& door) { return door._blocked; });
 }
 

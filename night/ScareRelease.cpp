@@ -15,12 +15,13 @@ namespace hush::ScareRelease {
 void StartCreature(const FactoryGameEntity& factory, const std::shared_ptr<ModelScream>& model,
                    engine::SceneObject& parent, const Position& position, const GameEntity::OnComplete& onComplete,
                    engine::Handle<engine::SceneObject> lookAt) {
-    GameEntity* creature = factory.CreateGameEntity<GameEntity>(model->GameEntityTemplate, parent);
+    const CreatedObject<GameEntity> made = factory.CreateGameEntity<GameEntity>(model->GameEntityTemplate, parent);
+    GameEntity* creature = made.Component;
     if (!creature) {
         engine::Scene& scene = parent.GetScene();
         scene.GetEngine().Log().LogWarning("scare '" + model->AssetName() + "': template '" +
                                            model->GameEntityTemplate.Name + "' has no creature; its copy is removed");
-        if (!parent.Children().empty()) scene.Destroy(*parent.Children().back());
+        scene.Destroy(made.Copy);
         if (onComplete) onComplete(*model);
         return;
     }

@@ -74,13 +74,9 @@ void InterstitialEveryTime::OnShowInterstitial() {
         NamedAction::Guarded("DoNothing", HandleAs<InterstitialEveryTime>(), &InterstitialEveryTime::DoNothing));
 }
 
-void InterstitialEveryTime::EnableView() { SetShown(true); }
+void InterstitialEveryTime::EnableView() { engine::SetShown(_interView, true); }
 
-void InterstitialEveryTime::DisableView() { SetShown(false); }
-
-void InterstitialEveryTime::SetShown(bool shown) const {
-    if (engine::Text* view = _interView.Get()) view->Object().SetActive(shown);
-}
+void InterstitialEveryTime::DisableView() { engine::SetShown(_interView, false); }
 
 void InterstitialEveryTime::UpdateView(int value) {
     if (engine::Text* view = _interView.Get()) view->SetText(engine::Format::Compose(NoticeText, value));

@@ -45,8 +45,6 @@ public:
     void FixedUpdate() override;
 
 private:
-    void SetShown(bool shown) const;
-
     IAdsService* _adsService = nullptr;
     IPauseProvider* _pauseProvider = nullptr;
     // Seconds; fixed.

@@ -31,7 +31,7 @@ void LoseScreen::Register(engine::ComponentType& type) {
 
 void LoseScreen::Initialize(IGameHandler& gameHandler, IAdsService& adsService) {
     _adsService = &adsService;
-    SetShown(_restartButton.Get(), false);
+    engine::SetShown(_restartButton, false);
     _gameHandler = &gameHandler;
     _loseGame = _gameHandler->OnLoseGame().Subscribe(this, &LoseScreen::OnLoseGame);
     if (engine::Button* button = _restartButton.Get()) {
@@ -50,7 +50,7 @@ void LoseScreen::Initialize(IGameHandler& gameHandler, IAdsService& adsService) 
 void LoseScreen::OnLoseGame() {
     // The hub raises a loss again for a second cry: the running fade, or the offer, stays as it is.
     if (IsFadingIn() || IsOffering() || _isRestarting) return;
-    SetShown(_backgroundImage.Get(), true);
+    engine::SetShown(_backgroundImage, true);
     engine::Text* message = _view.Get();
     if (!message) return EnableView();
     _fade =
@@ -92,27 +92,23 @@ void LoseScreen::RestartGame() { _gameHandler->RestartGame(false); }
 void LoseScreen::RestartGameWithSettingWindow() { _gameHandler->RestartGameWithSetting(false); }
 
 void LoseScreen::EnableView() {
-    SetShown(_restartButtonWithSetting.Get(), true);
-    SetShown(_restartButton.Get(), true);
-    SetShown(_extraLife.Get(), true);
+    engine::SetShown(_restartButtonWithSetting, true);
+    engine::SetShown(_restartButton, true);
+    engine::SetShown(_extraLife, true);
 }
 
 void LoseScreen::DisableView() {
     _fade.Kill();
-    SetShown(_backgroundImage.Get(), false);
-    SetShown(_restartButtonWithSetting.Get(), false);
-    SetShown(_restartButton.Get(), false);
-    SetShown(_extraLife.Get(), false);
+    engine::SetShown(_backgroundImage, false);
+    engine::SetShown(_restartButtonWithSetting, false);
+    engine::SetShown(_restartButton, false);
+    engine::SetShown(_extraLife, false);
     if (engine::Text* message = _view.Get()) message->Color = WithAlpha(message->Color, 0.f);
 }
 
 bool LoseScreen::IsOffering() const {
     const engine::Button* restart = _restartButton.Get();
     return restart && restart->Object().ActiveSelf();
-}
-
-void LoseScreen::SetShown(engine::Component* component, bool shown) {
-    if (component) component->Object().SetActive(shown);
 }
 
 }  // namespace hush

@@ -54,7 +54,6 @@ public:
 private:
     // Through an interstitial when one is ready, else at once; once per scene.
     void Restart(void (LoseScreen::*restart)(), const char* name);
-    static void SetShown(engine::Component* component, bool shown);
 
     IGameHandler* _gameHandler = nullptr;
     IAdsService* _adsService = nullptr;

@@ -1,5 +1,7 @@
 #include "outcome/TimerHandler.h"
 
+#include <algorithm>
+
 #include "core/IGameHandler.h"
 #include "core/IMovement.h"
 #include "core/IPauseProvider.h"
@@ -43,7 +45,9 @@ void TimerHandler::FixedUpdate() {
         return;
     }
     _fixedTime += GetEngine().GetTime().DeltaTime();
-    UpdateTimerView(_fixedTime);
+    // The float sum passes the target by up to a step (300.01367 s after five minutes of 0.02 s steps): the step
+    // that reaches it shows the zero it reached rather than "00:00:-01". Below the target nothing changes.
+    UpdateTimerView(std::min(_fixedTime, GetTimeInSeconds(_winMinute)));
 }
 
 void TimerHandler::UpdateTimerView(float timeRemaining) {

@@ -23,13 +23,9 @@ void Win::Initialize(IGameHandler& gameHandler) {
 
 void Win::OnWinGame() { EnableView(); }
 
-void Win::EnableView() { SetShown(true); }
+void Win::EnableView() { engine::SetShown(_windowWin, true); }
 
-void Win::DisableView() { SetShown(false); }
-
-void Win::SetShown(bool shown) const {
-    if (engine::SceneObject* window = _windowWin.Get()) window->SetActive(shown);
-}
+void Win::DisableView() { engine::SetShown(_windowWin, false); }
 
 void Win::OnRestartButton() { _gameHandler->RestartGame(true); }
 

@@ -28,8 +28,6 @@ public:
     void OnRestartButton();
 
 private:
-    void SetShown(bool shown) const;
-
     IGameHandler* _gameHandler = nullptr;
     engine::Subscription _winGame;
     engine::Subscription _restartClicked;

@@ -86,9 +86,8 @@ void WinScreen::DisableView() {
 }
 
 void WinScreen::ShowButtons(bool shown) const {
-    for (const engine::Handle<engine::Button>& button : {_buttonRestart, _mainMenuButton}) {
-        if (engine::Button* pressed = button.Get()) pressed->Object().SetActive(shown);
-    }
+    engine::SetShown(_buttonRestart, shown);
+    engine::SetShown(_mainMenuButton, shown);
 }
 
 void WinScreen::RestartGame() { _gameHandler->RestartGame(true); }

@@ -1,7 +1,5 @@
 #include "player/CameraController.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/IPauseProvider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
@@ -28,9 +26,7 @@ void CameraController::Register(engine::ComponentType& type) {
 
     type.Observable<CameraController>("fingerId", [](const CameraController& c) { return c.fingerId; });
     type.Observable<CameraController>("halfScreenWidth", [](const CameraController& c) { return c.halfScreenWidth; });
-    type.Observable<CameraController>("direction", [](const CameraController& c) {
-        return nlohmann::json::array({c.direction.x, c.direction.y});
-    });
+    type.Observable<CameraController>("direction", [](const CameraController& c) { return c.direction; });
     type.Observable<CameraController>("x", [](const CameraController& c) { return c.x; });
     type.Observable<CameraController>("y", [](const CameraController& c) { return c.y; });
 }

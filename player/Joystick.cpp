@@ -1,7 +1,6 @@
 #include "player/Joystick.h"
 
 #include <glm/geometric.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/DebugLog.h"
@@ -32,9 +31,7 @@ float Over(float offset, float size) { return size > 0.f ? offset / size : 0.f; 
 }  // namespace
 
 void Joystick::Register(engine::ComponentType& type) {
-    type.Observable<Joystick>("direction", [](const Joystick& stick) {
-        return nlohmann::json::array({stick.direction.x, stick.direction.y});
-    });
+    type.Observable<Joystick>("direction", [](const Joystick& stick) { return stick.direction; });
 }
 
 void Joystick::Start() {

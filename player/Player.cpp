@@ -1,7 +1,5 @@
 #include "player/Player.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/IPauseProvider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneObject.h"
@@ -15,13 +13,6 @@
 #include "player/CameraController.h"
 
 namespace hush {
-
-namespace {
-
-nlohmann::json ToJson(glm::vec2 v) { return nlohmann::json::array({v.x, v.y}); }
-nlohmann::json ToJson(glm::vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-
-}  // namespace
 
 void Player::Register(engine::ComponentType& type) {
     type.Field("_animator", &Player::_animator);
@@ -40,8 +31,8 @@ void Player::Register(engine::ComponentType& type) {
     type.Method("Ducking", &Player::Ducking);
 
     type.Observable<Player>("CurrentSpeed", [](const Player& p) { return p._currentSpeed; });
-    type.Observable<Player>("normalCamPos", [](const Player& p) { return ToJson(p.normalCamPos); });
-    type.Observable<Player>("_direction", [](const Player& p) { return ToJson(p._direction); });
+    type.Observable<Player>("normalCamPos", [](const Player& p) { return p.normalCamPos; });
+    type.Observable<Player>("_direction", [](const Player& p) { return p._direction; });
     type.Observable<Player>("_isDuck", [](const Player& p) { return p._isDuck; });
     type.Observable<Player>("_isMoving", [](const Player& p) { return p._isMoving; });
     type.Observable<Player>("_isCanStandUp", [](const Player& p) { return p._isCanStandUp; });
@@ -69,7 +60,9 @@ glm::vec2 Player::MobileInput() const { return moveJoystick ? moveJoystick->Dire
 
 void Player::FixedUpdate() {
     if (IsPause()) {
-        // The body keeps the velocity the last movement step gave it; only the physics acts on it now.
+        // The body has no friction and no drag: left with its last velocity it would glide on through a paused,
+        // lost or won game. It stands, and keeps falling if it was; `_isMovement` keeps its last answer.
+        if (_rigidbody) _rigidbody->SetVelocity({0.f, _rigidbody->Velocity().y, 0.f});
         StopWalkSound();
         return;
     }

@@ -1,8 +1,8 @@
 #include "services/AdsService.h"
 
 #include "core/GameSceneLoader.h"
-#include "engine/DebugLog.h"
 #include "core/IAnalyticService.h"
+#include "engine/DebugLog.h"
 
 namespace hush {
 

@@ -7,37 +7,12 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CollisionGroups.h"
 #include "engine/physics/RigidBody.h"
 
 namespace hush::engine {
 
 namespace {
-
-// Collision groups: Bullet pairs two objects only when each one's group is in the other's mask. Level geometry
-// never pairs with level geometry or level triggers, so the broadphase holds only pairs that can matter.
-namespace Group {
-constexpr int Level = 1 << 6;
-constexpr int Dynamic = 1 << 7;
-constexpr int Kinematic = 1 << 8;
-constexpr int LevelTrigger = 1 << 9;
-constexpr int BodyTrigger = 1 << 10;
-constexpr int Ray = 1 << 11;
-constexpr int Solids = Level | Dynamic | Kinematic;
-constexpr int Triggers = LevelTrigger | BodyTrigger;
-}  // namespace Group
-
-int MaskOf(int group) {
-    switch (group) {
-    case Group::Level:
-        return Group::Dynamic | Group::BodyTrigger | Group::Ray;
-    case Group::Kinematic:
-        return Group::Dynamic | Group::Triggers | Group::Ray;
-    case Group::LevelTrigger:
-        return Group::Dynamic | Group::Kinematic | Group::BodyTrigger | Group::Ray;
-    default:  // dynamic bodies and the triggers they carry meet everything
-        return Group::Solids | Group::Triggers | Group::Ray;
-    }
-}
 
 int GroupOf(Binding binding) {
     switch (binding) {
@@ -54,8 +29,6 @@ int GroupOf(Binding binding) {
 constexpr float MinimumExtent = 1e-4f;
 // Bullet's usual margin; a thinner box gets a thinner one, since the margin lies inside the box.
 constexpr float BoxMargin = 0.04f;
-// Metres; a longer ray (an "endless" one) is cut here, as Bullet needs a finite end point.
-constexpr float FarthestRay = 1e5f;
 
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, glm::vec3 scale) {
     const glm::vec3 s = glm::abs(scale);
@@ -122,45 +95,6 @@ void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, c
     if (!a->hasContactResponse() || !b->hasContactResponse()) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
-
-// The closest hit whose collider's object is on a layer of the mask.
-class LayerRayCallback final : public btCollisionWorld::RayResultCallback {
-public:
-    explicit LayerRayCallback(std::uint32_t layerMask) : _layerMask(layerMask) {}
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const ColliderRecord* record = RecordOf(result);
-        if (!record || !record->InWorld()) return m_closestHitFraction;
-        const int layer = record->Component->Object().Layer();
-        if (layer < 0 || layer > 31 || ((_layerMask >> layer) & 1u) == 0) return m_closestHitFraction;
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        Normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                    : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        Hit = record->Component;
-        return result.m_hitFraction;
-    }
-
-    Collider* Hit = nullptr;
-    btVector3 Normal{0, 0, 0};
-
-private:
-    static const ColliderRecord* RecordOf(const btCollisionWorld::LocalRayResult& result) {
-        const btCollisionObject& object = *result.m_collisionObject;
-        if (object.getUserIndex() == ColliderObject) return static_cast<const ColliderRecord*>(object.getUserPointer());
-        if (object.getUserIndex() != BodyObject) return nullptr;
-        const auto& body = *static_cast<const BodyRecord*>(object.getUserPointer());
-        if (object.getCollisionShape() != &body.Shape)
-            return static_cast<const ColliderRecord*>(object.getCollisionShape()->getUserPointer());
-        // A compound shape reports which child it hit.
-        if (!result.m_localShapeInfo) return nullptr;
-        const int child = result.m_localShapeInfo->m_triangleIndex;
-        if (child < 0 || child >= body.Shape.getNumChildShapes()) return nullptr;
-        return static_cast<const ColliderRecord*>(body.Shape.getChildShape(child)->getUserPointer());
-    }
-
-    std::uint32_t _layerMask;
-};
 
 // Room for the contacts and pair algorithms of a level with its player and creatures; past it Bullet allocates
 // them one by one. Its default of 4,096 each clears 3.5 MB as every world starts, a fifth of the game's start-up.
@@ -580,70 +514,6 @@ void BulletWorld::Simulate(float seconds) {
     _world.updateAabbs();
     _world.computeOverlappingPairs();
     _triggers.Update(_world);
-}
-
-void BulletWorld::DeliverTriggerMessages() {
-    if (_triggers.Messages().empty()) return;
-    _delivering = true;
-    for (const TriggerMessage& message : _triggers.Messages()) {
-        // A collider that left during this delivery (disabled by an earlier message) gets nothing more.
-        if (!message.First->InWorld() || !message.Second->InWorld()) continue;
-        SendTriggerMessage(message.Enter, *message.First, *message.Second);
-        SendTriggerMessage(message.Enter, *message.Second, *message.First);
-    }
-    _delivering = false;
-    _leftDuringDelivery.clear();
-}
-
-namespace {
-
-void DeliverTo(const Handle<SceneObject>& target, bool enter, Collider& other, const LifeWatch& otherLife) {
-    SceneObject* object = target.Get();
-    if (!object) return;
-    // By index over the count at the start: a hook may add components (they get the next message).
-    const std::size_t count = object->Components().size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!target || !object->ActiveInHierarchy() || otherLife.expired() || i >= object->Components().size()) return;
-        Component& component = *object->Components()[i];
-        if (component.IsDestroyed()) continue;
-        if (enter) {
-            component.OnTriggerEnter(other);
-        } else {
-            component.OnTriggerExit(other);
-        }
-    }
-}
-
-}  // namespace
-
-void BulletWorld::SendTriggerMessage(bool enter, ColliderRecord& to, ColliderRecord& other) {
-    if (to.Life.expired() || other.Life.expired()) return;
-    const Handle<SceneObject> own = to.Component->Object().GetHandle();
-    Handle<SceneObject> bodyObject;
-    if (to.Owner && &to.Owner->Component->Object() != own.Get()) bodyObject = to.Owner->Component->Object().GetHandle();
-    DeliverTo(own, enter, *other.Component, other.Life);
-    DeliverTo(bodyObject, enter, *other.Component, other.Life);
-}
-
-std::optional<RaycastHit> BulletWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                               std::uint32_t layerMask, bool includeTriggers) {
-    const float length = glm::length(direction);
-    const bool finite = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
-    if (!finite || !(length > 0.f) || !std::isfinite(length) || !(maxDistance > 0.f)) return std::nullopt;
-    const float distance = std::min(maxDistance, FarthestRay);
-    const btVector3 from = ToBullet(origin);
-    const btVector3 to = ToBullet(origin + direction / length * distance);
-    LayerRayCallback callback(layerMask);
-    callback.m_collisionFilterGroup = Group::Ray;
-    callback.m_collisionFilterMask = Group::Solids | (includeTriggers ? Group::Triggers : 0);
-    _world.rayTest(from, to, callback);
-    if (!callback.Hit) return std::nullopt;
-    RaycastHit hit;
-    hit.Point = FromBullet(from.lerp(to, callback.m_closestHitFraction));
-    hit.Normal = glm::normalize(FromBullet(callback.Normal));
-    hit.Distance = callback.m_closestHitFraction * distance;
-    hit.Collider = callback.Hit;
-    return hit;
 }
 
 }  // namespace hush::engine

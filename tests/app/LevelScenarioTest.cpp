@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -194,6 +195,20 @@ TEST_F(LevelScenario, TheSettingsMenuStopsTimeAndItsLookSpeedCountsOnceItCloses)
             EXPECT_LT(event.at("t").get<double>(), 0.54) << "no game time passed while the menu showed";
         }
     }
+}
+
+// `--seconds` counts the run's real time (frames of --frame-dt), so a menu that stops time cannot stretch the run;
+// the step left over is reported with the game time the run reached.
+TEST_F(LevelScenario, SecondsCountRealTimeWhileTheSettingsMenuStopsGameTime) {
+    EXPECT_EQ(Run("--mode level --seconds 2", R"([
+        {"at": 0.5, "key": "P"},
+        {"at": 1, "snapshot": "never"}])"),
+              3);
+    const nlohmann::json& last = _events.back();
+    EXPECT_EQ(last.at("frame"), 120) << "two seconds of 1/60 s frames";
+    EXPECT_LT(last.at("t").get<double>(), 0.55);
+    EXPECT_THAT(last.at("text").get<std::string>(),
+                ::testing::HasSubstr("step 1 (at 1): never ran: the run ended at game time 0.5"));
 }
 
 }  // namespace

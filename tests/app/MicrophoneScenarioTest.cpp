@@ -115,7 +115,9 @@ TEST_F(MicrophoneScenario, ADamagedPermissionsFileIsSetAsideAndItsReadableAnswer
               (nlohmann::json{{"android.permission.RECORD_AUDIO", {{"type", "string"}, {"value", "granted"}}}}));
 }
 
-TEST_F(MicrophoneScenario, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSensitivity) {
+// The second run does not open the window (no settings music), but its panel stands as the scene authored it: the
+// player sees the paused game's reason and presses the complete button.
+TEST_F(MicrophoneScenario, ASecondRunStartsPausedBehindThePanelWithoutOpeningTheWindowAndKeepsTheSensitivity) {
     ASSERT_EQ(Run("--mic synth:0.2@0", R"([
         {"at": 0.5, "slider": "SensitivitySlider", "value": 20},
         {"at": 0.6, "click": "HeadphonesPopupOkButton"},
@@ -124,20 +126,22 @@ TEST_F(MicrophoneScenario, ASecondRunStartsPausedWithoutTheWindowAndKeepsTheSens
               0);
     ASSERT_EQ(Run("--mic synth:0.2@0", R"([
         {"at": 0.5, "snapshot": "second start"},
-        {"at": 0.6, "click": "SettingsButton"},
-        {"at": 0.8, "snapshot": "opened"},
-        {"at": 0.9, "click": "CompleteButton"},
-        {"at": 1.2, "snapshot": "playing"},
-        {"at": 1.2, "quit": true}])",
+        {"at": 0.6, "click": "HeadphonesPopupOkButton"},
+        {"at": 0.7, "click": "CompleteButton"},
+        {"at": 1.0, "snapshot": "playing"},
+        {"at": 1.0, "quit": true}])",
                   2),
               0);
-    EXPECT_FALSE(Shown("second start", "SettingsWindow/SettingsPanel"));
+    EXPECT_TRUE(Shown("second start", "SettingsWindow/SettingsPanel"));
+    EXPECT_TRUE(Shown("second start", "SettingsWindow/SettingsPanel/CompleteButton"));
+    EXPECT_EQ(State("second start", "SoundHandler/MusicSetting", "AudioSource", "playing"), false)
+        << "the window was not opened";
     EXPECT_EQ(State("second start", "Game", "Game", "IsPause"), true);
     EXPECT_TRUE(Shown("second start", "HeadphonesPopup")) << "a new run shows the advice again";
-    EXPECT_NEAR(State("second start", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Sensitivity")
-                    .get<float>(),
-                20.f, 1e-4f);
-    EXPECT_TRUE(Shown("opened", "SettingsWindow/SettingsPanel"));
+    EXPECT_NEAR(
+        State("second start", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Sensitivity").get<float>(),
+        20.f, 1e-4f);
+    EXPECT_FALSE(Shown("playing", "SettingsWindow/SettingsPanel"));
     EXPECT_EQ(State("playing", "Game", "Game", "IsPause"), false);
 }
 
@@ -153,8 +157,8 @@ TEST_F(MicrophoneScenario, TheRealCapturePathLosesTheGameOnALoudVoice) {
     ::setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
     ::setenv("SDL_DISKAUDIOFILE", (_dir / "playback.raw").c_str(), 1);
     // Without --headless the run keeps pace with the clock, so the device delivers as it would.
-    const int code = Run("--mic default --permission granted --seconds 3", R"([{"at": 0.3, "click": "CompleteButton"}])",
-                         1, /*headless=*/false);
+    const int code = Run("--mic default --permission granted --seconds 3",
+                         R"([{"at": 0.3, "click": "CompleteButton"}])", 1, /*headless=*/false);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILEIN");
     ::unsetenv("SDL_DISKAUDIOFILE");
@@ -170,8 +174,8 @@ TEST_F(MicrophoneScenario, TheRealCapturePathLosesTheGameOnALoudVoice) {
 TEST_F(MicrophoneScenario, AMissingMicrophoneFileStopsTheRunBeforeTheGame) {
     EXPECT_EQ(Run("--mic file:/nonexistent/cry.wav", "[]"), 1);
     EXPECT_TRUE(_events.empty() || std::none_of(_events.begin(), _events.end(), [](const nlohmann::json& event) {
-        return event.at("kind") == "scene";
-    }));
+                    return event.at("kind") == "scene";
+                }));
 }
 
 }  // namespace

@@ -54,6 +54,27 @@ protected:
     }
 };
 
+// Walking north towards the crawl space's scare zone (z 16), the player opens the settings window at z 8: the
+// body stops there for as long as the window stands, and the zone is never crossed.
+TEST_F(NightScenario, TheSettingsWindowStopsAWalkingPlayerShortOfAScareZone) {
+    ASSERT_EQ(Run(NoTimedAds, R"([
+        {"at": 0.2, "click": "CompleteButton"},
+        {"at": 0.4, "stick": [0, 1]},
+        {"at": 2.5, "snapshot": "walking"},
+        {"at": 2.6, "click": "SettingsButton"},
+        {"at": 3, "snapshot": "paused"},
+        {"at": 8, "snapshot": "still paused"},
+        {"at": 8, "quit": true}])"),
+              0);
+    ASSERT_EQ(State("paused", "SettingsWindow", "SettingWindow", "IsOpen"), true);
+    EXPECT_GT(Position("walking", "Player", 2), 5.f);
+    const float stopped = Position("paused", "Player", 2);
+    EXPECT_LT(stopped - Position("walking", "Player", 2), 0.5f) << "stopped in the frame the window opened";
+    EXPECT_FLOAT_EQ(Position("still paused", "Player", 2), stopped);
+    EXPECT_EQ(State("still paused", "CrawlSpaceScare", "TriggerSpawnEntity", "armed"), true);
+    EXPECT_EQ(State("still paused", "SpawnerEntity", "SpawnerEntity", "AmountSpawnEntity"), 0);
+}
+
 TEST_F(NightScenario, APlayerWhoNeverWalksNeverSeesTheNight) {
     ASSERT_EQ(Run(NoTimedAds, R"([
         {"at": 0.2, "click": "CompleteButton"},

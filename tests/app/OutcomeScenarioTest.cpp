@@ -53,6 +53,7 @@ TEST_F(OutcomeScenario, ThreeHundredSecondsOfWalkingWinAndTheWinScreenCountsTheS
     EXPECT_NEAR(TimeOf("win_game"), 310.6, 0.1);
     EXPECT_FALSE(Shown("before", "Win/WinWindow"));
     EXPECT_TRUE(Shown("won", "Win/WinWindow"));
+    EXPECT_EQ(Text("won", "TimerView"), "00:00:00");
     EXPECT_EQ(State("won", "Game", "Game", "IsPause"), true);
     // Night fell 30 s into the walk and scares came from then on: the label counts what the spawner released.
     const int scares = State("presented", "SpawnerEntity", "SpawnerEntity", "AmountSpawnEntity").get<int>();

@@ -96,9 +96,12 @@ TEST(FactoryGameObject, CopiesATemplateUnderTheParentRelativeToItAndInjectsItBef
         engine::Scene& scene = engine.Scenes().LoadSceneNow("Game");
         engine::SceneObject& spawn = *scene.Find("Spawn");
 
-        Probe* made = factory->CreateGameEntity<Probe>(engine.Content().LoadTemplate("Probe"), spawn);
+        const CreatedObject<Probe> created =
+            factory->CreateGameEntity<Probe>(engine.Content().LoadTemplate("Probe"), spawn);
 
+        Probe* made = created.Component;
         ASSERT_NE(made, nullptr);
+        EXPECT_EQ(&created.Copy, &made->Object());
         EXPECT_EQ(made->Object().Parent(), &spawn);
         EXPECT_FLOAT_EQ(made->Object().GetTransform().Position().x, 11.f);
         EXPECT_EQ(made->InjectedPause, &scene.GetContainer().Resolve<Pause>());

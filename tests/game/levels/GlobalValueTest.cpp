@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "levels/ButtonHint.h"
 #include "levels/GlobalValue.h"
+#include "levels/MurkwellCharacterController.h"
 #include "player/CameraController.h"
 #include "tests/game/levels/LevelScenes.h"
 
@@ -156,6 +157,25 @@ TEST_F(GlobalValueTest, ASwitchFinishesAtOnceStartsASecondLaterAndSavesAfterTwo)
     EXPECT_FALSE(Shown("FadePanel"));
     EXPECT_FALSE(Global().IsSwitching());
     EXPECT_TRUE(Monster().Agent()->IsOnNavMesh());
+}
+
+// The yard's wanderer idles at its first point; the yard is hidden through the house floor and the cellar and shown
+// again: the wanderer walks on.
+TEST_F(GlobalValueTest, TheYardsWandererWalksAgainWhenTheYardReturns) {
+    engine.Prefs().SetInt("SaveLevel", 2);
+    Start();
+    auto& wanderer = *engine.ActiveScene()->FindComponent<MurkwellCharacterController>();
+    const auto& agent = *wanderer.GetComponent<engine::NavMeshAgent>();
+    for (int i = 0; i < 3000 && !agent.IsStopped(); ++i) Steps(1);
+    ASSERT_TRUE(agent.IsStopped()) << "idling at its first point";
+    for (int level = 0; level < 3; ++level) {
+        Global().NextLevel();
+        Seconds(2.5f);
+    }
+    ASSERT_EQ(LocationName(), "Yard");
+    const glm::vec3 before = wanderer.GetTransform().Position();
+    Seconds(20.f);
+    EXPECT_GT(glm::distance(before, wanderer.GetTransform().Position()), 0.5f);
 }
 
 TEST_F(GlobalValueTest, ASecondNextLevelWhileSwitchingCountsNothing) {

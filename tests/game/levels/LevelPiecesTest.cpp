@@ -156,6 +156,53 @@ TEST_F(WandererTest, WalksToReachablePointsAndItsIdleCountsRealTimeEvenWithTimeS
     engine.GetTime().SetTimeScale(1.f);
 }
 
+struct HiddenWanderer {
+    const char* Name;
+    // Hidden while it idles at a reached point (its idle ends with the hiding), or on its way to one.
+    bool WhileIdling;
+};
+
+void PrintTo(const HiddenWanderer& value, std::ostream* out) { *out << value.Name; }
+
+class WandererHidden : public WandererTest, public ::testing::WithParamInterface<HiddenWanderer> {};
+
+// Hiding its object drops the agent from the crowd (its path with it) and ends the idle: shown again, the wanderer
+// sets off for a new point and goes on roaming.
+TEST_P(WandererHidden, WalksAgainOnceShown) {
+    Build({0.f, 0.f, 0.f});
+    auto& agent = *wanderer->GetComponent<engine::NavMeshAgent>();
+    if (GetParam().WhileIdling) {
+        for (int i = 0; i < 500 && !agent.IsStopped(); ++i) Steps(1);
+        ASSERT_TRUE(agent.IsStopped());
+    } else {
+        Steps(3);
+        ASSERT_FALSE(agent.IsStopped()) << "still on its way";
+    }
+    wanderer->Object().SetActive(false);
+    Seconds(2.f);
+    const int picks = Picks();
+
+    wanderer->Object().SetActive(true);
+    Steps(1);
+    EXPECT_EQ(Picks(), picks + 1) << "a new point at once";
+    EXPECT_FALSE(agent.IsStopped());
+    float walked = 0.f;
+    glm::vec3 last = wanderer->GetTransform().Position();
+    for (int i = 0; i < 500; ++i) {
+        Steps(1);
+        walked += glm::distance(last, wanderer->GetTransform().Position());
+        last = wanderer->GetTransform().Position();
+    }
+    EXPECT_GT(walked, 2.f);
+    EXPECT_GE(Picks(), picks + 3) << "it reaches points and idles at them as before";
+}
+
+INSTANTIATE_TEST_SUITE_P(When, WandererHidden,
+                         ::testing::Values(HiddenWanderer{"WhileIdling", true}, HiddenWanderer{"OnItsWay", false}),
+                         [](const ::testing::TestParamInfo<HiddenWanderer>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 // A reach of 0 finds no point of the mesh (it lies a little above the floor the wanderer stands on).
 TEST_F(WandererTest, WithNoMeshInReachItStaysAndTriesAgain) {
     Build({1.f, 0.f, 2.f}, /*reach=*/0.f);

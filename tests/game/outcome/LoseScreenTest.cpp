@@ -7,6 +7,7 @@
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -151,7 +152,11 @@ TEST_F(LoseScreenTest, BothRestartsReloadAtOnceWithoutAnInterstitialAndAfterOneW
         EXPECT_EQ(Sent("restart_game"), restarts + 1);
         EXPECT_TRUE(NothingShown());
         EXPECT_FALSE(ThePlayer().IsDead());
-        EXPECT_EQ(Shown("SettingsPanel"), each.SettingsOpen);
+        // Either way the fresh game waits behind the panel; only after the restart with the settings does the window
+        // open by itself (its music with it), having forgotten that it was completed.
+        EXPECT_TRUE(Shown("SettingsPanel"));
+        EXPECT_TRUE(TheGame().IsPause());
+        EXPECT_EQ(Find("MusicSetting")->GetComponent<engine::AudioSource>()->IsPlaying(), each.SettingsOpen);
     }
 }
 

@@ -133,6 +133,19 @@ TEST_F(TimerFixture, WinsOnceAfterTheTargetOfWalkingAndStandsStillAfterwards) {
     EXPECT_EQ(timer->FixedTime(), atWin);
 }
 
+// Five minutes of 0.02 s float steps add up to 299.99368 s, and the next step to 300.01367 s: the formula would show
+// "00:00:-01" at the win.
+TEST_F(TimerFixture, TheWinningStepShowsZeroThoughTheSumRanPastTheTarget) {
+    Build(5);
+    movement.Walking = true;
+    for (int i = 0; i < 15100 && hub.Wins == 0; ++i) Steps(1);
+    ASSERT_EQ(hub.Wins, 1);
+    ASSERT_GE(timer->FixedTime(), 300.01f) << "the sum passed the target by more than a hundredth";
+    EXPECT_EQ(Shown(), "00:00:00");
+    Steps(10);
+    EXPECT_EQ(Shown(), "00:00:00") << "and stands so";
+}
+
 TEST_F(TimerFixture, StandingStillBlinksTheDisplayOutAndInEveryTwoSeconds) {
     Build(5);
     Steps(25);

@@ -6,6 +6,7 @@
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "outcome/WinScreen.h"
@@ -68,7 +69,11 @@ TEST_F(WinPresentation, EachButtonStartsANewGameAndOnlyTheMainMenuOpensTheSettin
         EXPECT_EQ(Sent("restart_game"), restarts + 1);
         EXPECT_FALSE(Shown("WinWindow")) << "a fresh game";
         EXPECT_EQ(Label("TimerView").GetText(), "05:00:00");
-        EXPECT_EQ(Shown("SettingsPanel"), each.SettingsOpen);
+        // Either way the fresh game waits behind the panel; only after the main menu does the window open
+        // by itself (its music with it), having forgotten that it was completed.
+        EXPECT_TRUE(Shown("SettingsPanel"));
+        EXPECT_TRUE(TheGame().IsPause());
+        EXPECT_EQ(Find("MusicSetting")->GetComponent<engine::AudioSource>()->IsPlaying(), each.SettingsOpen);
     }
 }
 

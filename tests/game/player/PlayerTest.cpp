@@ -249,21 +249,29 @@ TEST_F(PlayerTest, TheBonusIgnoresTheCeilingLock) {
     EXPECT_FLOAT_EQ(ThePlayer().CurrentSpeed(), StandingSpeed * 2.f);
 }
 
-TEST_F(PlayerTest, APauseWhileWalkingStopsTheSoundAndLeavesTheBodyToThePhysics) {
+// In the air, so the fall shows that a pause stops the walk but not gravity.
+TEST_F(PlayerTest, APauseWhileWalkingStopsTheSoundAndTheWalkButNotTheFall) {
+    startHeight = 20.f;
     Build();
     stick.SetScriptDirection(1.f, 0.f);
     Steps(3);
     ASSERT_TRUE(WalkSound().IsPlaying());
+    ASSERT_NEAR(Body().Velocity().x, StandingSpeed, 1e-3f);
 
     pause.PauseGame();
     stick.SetScriptDirection(0.f, 1.f);
     Steps(1);
     EXPECT_FALSE(WalkSound().IsPlaying()) << "stopped in the first paused step";
     EXPECT_TRUE(ThePlayer().IsMovement()) << "keeps its last answer";
+    // The body has neither friction nor drag: without the stop it would glide on through the pause.
+    EXPECT_NEAR(Body().Velocity().x, 0.f, 1e-5f) << "stopped in the first paused step";
+    const glm::vec3 paused = Position();
+    const float fall = Body().Velocity().y;
     Steps(5);
-    // Nothing sets the velocity now: with no friction and no drag the body glides on as it was.
-    EXPECT_NEAR(Body().Velocity().x, StandingSpeed, 1e-3f);
-    EXPECT_NEAR(Body().Velocity().z, 0.f, 1e-4f);
+    EXPECT_NEAR(Position().x, paused.x, 1e-4f);
+    EXPECT_NEAR(Position().z, paused.z, 1e-4f) << "the stick is not read while paused";
+    EXPECT_NEAR(Body().Velocity().y, fall - Gravity * Step * 5, 1e-3f) << "a fall goes on";
+    EXPECT_LT(Position().y, paused.y);
     EXPECT_EQ(ThePlayer().Direction(), glm::vec2(1.f, 0.f));
     EXPECT_FALSE(WalkSound().IsPlaying());
 

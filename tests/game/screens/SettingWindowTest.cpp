@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Preferences.h"
+#include "engine/audio/AudioSource.h"
 #include "platform/android/DesktopAndroid.h"
 #include "screens/SettingWindow.h"
 #include "tests/support/GameContent.h"
@@ -25,14 +26,23 @@ TEST_F(SettingsWindowStart, FirstStartOpensTheWindowPaused) {
     EXPECT_EQ(engine.Prefs().GetInt(SettingWindow::SaveSettingKey), 1);
 }
 
-TEST_F(SettingsWindowStart, ASavedStartStaysClosedButPausedUntilTheWindowIsCompleted) {
+// The window is not opened (no EnableView, no OnEnableSetting, no settings music), but the panel stands as the scene
+// authored it, visible: the player sees why the game waits and can press the complete button at once.
+TEST_F(SettingsWindowStart, ASavedStartShowsThePanelWithoutOpeningTheWindowPausedUntilItIsCompleted) {
     engine.Prefs().SetInt(SettingWindow::SaveSettingKey, 1);
     Start();
-    EXPECT_FALSE(Shown("SettingsPanel"));
+    EXPECT_TRUE(Shown("SettingsPanel"));
     EXPECT_TRUE(TheGame().IsPause());
     EXPECT_EQ(Count("PauseGame"), 1) << "EnableView did not run";
+    EXPECT_FALSE(Find("MusicSetting")->GetComponent<engine::AudioSource>()->IsPlaying())
+        << "OnEnableSetting not raised";
+    Click("CompleteButton");
+    EXPECT_FALSE(Shown("SettingsPanel"));
+    EXPECT_FALSE(TheGame().IsPause());
+
     Click("SettingsButton");
     EXPECT_TRUE(Shown("SettingsPanel"));
+    EXPECT_TRUE(TheGame().IsPause());
     Click("CompleteButton");
     EXPECT_FALSE(TheGame().IsPause());
 }
