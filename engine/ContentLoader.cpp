@@ -10,6 +10,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/PictureLibrary.h"
 
 namespace hush::engine {
 
@@ -78,6 +80,8 @@ public:
             ThrowFieldError("references asset " + Quote(name) + ", which could not be loaded: " + error.what());
         }
     }
+    [[nodiscard]] PictureLibrary* Pictures() const override { return &_loader._engine.Pictures(); }
+    [[nodiscard]] MeshLibrary* Meshes() const override { return &_loader._engine.Meshes(); }
     [[nodiscard]] std::string IdOf(const SceneObject& object) const override {
         for (const auto& [id, each] : _ids) {
             if (each == &object) return id;

@@ -26,6 +26,9 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/PictureLibrary.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
 
@@ -53,6 +56,9 @@ Engine::Engine(EngineOptions options)
       _animation(std::make_unique<AnimationSystem>()),
       _audio(std::make_unique<AudioSystem>()),
       _gui(std::make_unique<Gui>()),
+      _renderWorld(std::make_unique<RenderWorld>()),
+      _pictures(std::make_unique<PictureLibrary>(options.ContentRoot)),
+      _meshes(std::make_unique<MeshLibrary>(options.ContentRoot)),
       _appContainer(std::make_unique<Container>()) {
     _preferencesBackend = MakePreferencesBackend(options, *_log);
     _preferences = std::make_unique<Preferences>(*_preferencesBackend);
@@ -167,6 +173,7 @@ void Engine::Frame(float rawDeltaTime) {
         _renderer->Render(*scene);
         _gui->BeginPass();
         scene->DispatchGui();
+        _renderer->RenderUi(*scene, *_gui);
     }
     _scenes->ProcessPendingLoad();
 }
