@@ -1,15 +1,15 @@
 #include "app/App.h"
 
-#include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <thread>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "app/EventsFile.h"
 #include "app/Script.h"
+#include "app/WindowRun.h"
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
 #include "engine/ContentLoader.h"
@@ -49,8 +49,9 @@ platform::PlatformOptions PlatformOptionsOf(const AppOptions& options) {
     return platform;
 }
 
-// The script's input actions, fed to the engine's input layer and the on-screen joystick.
-ScriptInput ScriptInputOf(engine::Engine& engine) {
+// The script's input actions, fed to the engine's input layer and the on-screen joystick; screenshots from the
+// window, when the run has one.
+ScriptInput ScriptInputOf(engine::Engine& engine, const WindowRun* window) {
     ScriptInput input;
     input.Stick = [&engine](glm::vec2 direction) {
         auto* stick = engine.AppContainer().TryResolve<platform::OnScreenJoystick>("the script's stick");
@@ -69,6 +70,9 @@ ScriptInput ScriptInputOf(engine::Engine& engine) {
         engine.GetInput().QueueKeyUp(*key);
         return true;
     };
+    if (window) {
+        input.Screenshot = [&engine, window](const std::filesystem::path& file) { window->Screenshot(engine, file); };
+    }
     return input;
 }
 
@@ -102,6 +106,17 @@ int RunApp(const AppOptions& options) {
             return ExitScriptError;
         }
     }
+    // The window comes first: the engine's screen takes its size.
+    std::unique_ptr<WindowRun> window;
+    if (!options.Headless) {
+        std::string error;
+        window = WindowRun::Open(options, error);
+        if (!window) {
+            std::cerr << "hush: cannot open the game's window: " << error
+                      << "; run with --headless to play without a window\n";
+            return ExitSetupError;
+        }
+    }
     std::ofstream logFile(options.DataDirectory / "hush.log", std::ios::trunc);
     engine::ConsoleLogSink console(std::cerr);
     engine::ConsoleLogSink logFileSink(logFile);
@@ -110,6 +125,8 @@ int RunApp(const AppOptions& options) {
     engineOptions.Seed = options.Seed;
     engineOptions.DataDirectory = options.DataDirectory;
     engineOptions.ContentRoot = options.ContentRoot;
+    engineOptions.ScreenWidth = window ? window->Width() : options.ScreenWidth;
+    engineOptions.ScreenHeight = window ? window->Height() : options.ScreenHeight;
     engine::Engine engine(engineOptions);
     running = &engine;
     // The microphone is chosen before anything can record: a bad --mic stops the run before the game starts.
@@ -126,8 +143,14 @@ int RunApp(const AppOptions& options) {
     if (logFile) engine.Log().AddSink(logFileSink);
     if (events) engine.Log().AddSink(*events);
 
-    if (!options.Headless) {
-        std::cerr << "hush: there is no window yet; running without one, in real time\n";
+    if (options.Touch) engine.GetInput().SetPlayDevice(engine::PlayDevice::TouchScreen);
+    if (window) {
+        std::string error;
+        if (!window->Attach(engine, error)) {
+            std::cerr << "hush: cannot draw in the game's window: " << error
+                      << "; run with --headless to play without a window\n";
+            return ExitSetupError;
+        }
     }
 
     engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(options), options.DataDirectory));
@@ -166,28 +189,29 @@ int RunApp(const AppOptions& options) {
     }
 
     std::optional<ScriptRunner> runner;
-    if (script) runner.emplace(engine, std::move(*script), ScriptInputOf(engine), events.get());
+    if (script) runner.emplace(engine, std::move(*script), ScriptInputOf(engine, window.get()), events.get());
 
     // The run's length counts real (unscaled) time, so a time scale of 0 cannot make it endless. Without
-    // --seconds, a scripted run ends once its script has run out.
-    const double seconds = options.Seconds.value_or(LongestHeadlessRun);
+    // --seconds, a scripted run ends once its script has run out, and a window's run when the player closes it.
+    const double seconds =
+        options.Seconds.value_or(window ? std::numeric_limits<double>::infinity() : LongestHeadlessRun);
     const auto timeLeft = [&] {
         return engine.GetTime().UnscaledTimeSinceStart() + options.FrameDeltaTime / 2.0 < seconds;
     };
-    // Without --headless the frames keep pace with the clock, as a window's would: real devices (the microphone)
-    // deliver in real time. A headless run goes as fast as it can.
-    const auto started = std::chrono::steady_clock::now();
-    std::int64_t frames = 0;
+    // A window's frames keep pace with the display and the clock: real devices (the microphone) deliver in real
+    // time. A headless run goes as fast as it can.
     while (timeLeft()) {
         if (runner) {
             runner->RunDue();
             if (runner->Error()) return ExitScriptError;
         }
-        if (!options.Headless) {
-            std::this_thread::sleep_until(started + std::chrono::duration<double>(frames * double(options.FrameDeltaTime)));
+        float frameTime = options.FrameDeltaTime;
+        if (window) {
+            if (!window->TakeDueScreenshots(engine)) return ExitSetupError;
+            if (!window->NextFrame(engine)) break;
+            frameTime = window->FrameTime(engine);
         }
-        ++frames;
-        engine.Frame(options.FrameDeltaTime);
+        engine.Frame(frameTime);
         if (runner && (runner->QuitRequested() || (!options.Seconds && runner->Finished()))) break;
     }
     if (runner && !runner->Finished()) {

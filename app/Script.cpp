@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
@@ -27,7 +28,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view Actions[] = {"click", "slider", "stick", "axes", "touch", "key", "snapshot", "quit"};
+constexpr std::string_view Actions[] = {"click", "slider", "stick", "axes", "touch", "key", "snapshot", "quit",
+                                        "screenshot"};
 constexpr const char* PhaseNames = "began, moved, stationary, ended, canceled";
 constexpr std::pair<std::string_view, engine::TouchPhase> Phases[] = {
     {"began", engine::TouchPhase::Began},           {"moved", engine::TouchPhase::Moved},
@@ -135,6 +137,13 @@ ScriptAction Action(const json& step) {
         if (name == "touch") return Touch(value);
         if (name == "key") return KeyStep{Name(value, "a key name")};
         if (name == "snapshot") return SnapshotStep{Name(value, "a label")};
+        if (name == "screenshot") {
+            const std::filesystem::path file = Name(value, "a .png file's name");
+            std::string extension = file.extension().string();
+            for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (extension != ".png") Throw("expects a .png file's name, got " + engine::DescribeJson(value));
+            return ScreenshotStep{file};
+        }
         if (!value.is_boolean() || !value.get<bool>()) Throw("expects true, got " + engine::DescribeJson(value));
         return QuitStep{};
     } catch (const ScriptError& error) {
@@ -260,6 +269,7 @@ void ScriptRunner::Run(const ScriptStep& step) {
             if constexpr (std::is_same_v<Kind, KeyStep>) PressKey(action);
             if constexpr (std::is_same_v<Kind, SnapshotStep>) TakeSnapshot(action);
             if constexpr (std::is_same_v<Kind, QuitStep>) _quit = true;
+            if constexpr (std::is_same_v<Kind, ScreenshotStep>) Screenshot(action);
         },
         step.Action);
 }
@@ -337,6 +347,16 @@ void ScriptRunner::Touch(const TouchStep& step) {
         _input.Touch(step);
     } catch (const std::exception& error) {
         Throw(std::string("touch: ") + error.what());
+    }
+}
+
+void ScriptRunner::Screenshot(const ScreenshotStep& step) {
+    const std::string action = "screenshot " + Quoted(step.File.string()) + ": ";
+    if (!_input.Screenshot) Throw(action + "this run draws no picture (it has no window)");
+    try {
+        _input.Screenshot(step.File);
+    } catch (const std::exception& error) {
+        Throw(action + error.what());
     }
 }
 

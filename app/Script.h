@@ -58,10 +58,14 @@ struct KeyStep {
 struct SnapshotStep {
     std::string Label;
 };
+struct ScreenshotStep {
+    // A .png file, relative to the working folder unless absolute.
+    std::filesystem::path File;
+};
 struct QuitStep {};
 
-using ScriptAction =
-    std::variant<ClickStep, SliderStep, StickStep, AxesStep, TouchStep, KeyStep, SnapshotStep, QuitStep>;
+using ScriptAction = std::variant<ClickStep, SliderStep, StickStep, AxesStep, TouchStep, KeyStep, SnapshotStep,
+                                  QuitStep, ScreenshotStep>;
 
 struct ScriptStep {
     // Seconds of game time (the engine's TimeSinceStart).
@@ -89,6 +93,8 @@ struct ScriptInput {
     std::function<void(const TouchStep&)> Touch;
     // False for a key name the input layer does not know.
     std::function<bool(std::string_view key)> Key;
+    // Writes the frame shown as a PNG; throws saying why it cannot (a run that draws no picture).
+    std::function<void(const std::filesystem::path& file)> Screenshot;
 };
 
 // Plays a script into a running engine. Call RunDue() once before every engine.Frame(): it runs, in order, every
@@ -123,6 +129,7 @@ private:
     void TakeSnapshot(const SnapshotStep& step);
     void Touch(const TouchStep& step);
     void PressKey(const KeyStep& step);
+    void Screenshot(const ScreenshotStep& step);
     void Move(const std::function<void(glm::vec2)>& hook, std::string_view name, glm::vec2 value);
 
     engine::Engine& _engine;

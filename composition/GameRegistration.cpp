@@ -25,6 +25,7 @@
 #include "engine/ComponentRegistry.h"
 #include "night/NightRegistration.h"
 #include "player/Player.h"
+#include "player/PlayerPictures.h"
 #include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -35,6 +36,8 @@
 #include "outcome/TimerHandler.h"
 #include "outcome/Win.h"
 #include "outcome/WinScreen.h"
+#include "engine/render/PictureLibrary.h"
+#include "screens/ScreensPictures.h"
 #include "screens/Setting.h"
 #include "screens/Settings.h"
 #include "screens/SettingWindow.h"
@@ -87,6 +90,8 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<NotAvailableRewardHandler>("NotAvailableRewardHandler");
     registry.Register<IncreaseSpeedBonus>("IncreaseSpeedBonus");
     registry.Register<InterstitialEveryTime>("InterstitialEveryTime");
+    RegisterPlayerPictures(engine.Pictures());
+    RegisterScreensPictures(engine.Pictures());
 
     // The game's mix: the effects under the master, each with its volume exposed in decibels.
     engine::AudioMixer& mixer = engine.Mixer();

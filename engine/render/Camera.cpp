@@ -6,6 +6,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/Transform.h"
 #include "engine/render/RenderWorld.h"
 
@@ -17,8 +18,8 @@ void Camera::Register(ComponentType& type) {
     type.Field("FarClipPlane", &Camera::FarClipPlane).Range(0.01, 100000);
     type.Validate<Camera>([](const Camera& camera) {
         if (camera.FarClipPlane <= camera.NearClipPlane)
-            throw FieldError("field 'FarClipPlane' is " + std::to_string(camera.FarClipPlane) +
-                             ", not beyond NearClipPlane " + std::to_string(camera.NearClipPlane));
+            throw FieldError("field 'FarClipPlane' is " + Format::ToString(camera.FarClipPlane) +
+                             ", not beyond NearClipPlane " + Format::ToString(camera.NearClipPlane));
     });
 }
 

@@ -29,7 +29,7 @@ public:
     std::vector<float> Floats(int accessorIndex, int width, const std::string& what) const {
         const tinygltf::Accessor& accessor = Accessor(accessorIndex, what);
         if (tinygltf::GetNumComponentsInType(accessor.type) != width)
-            Fail(what + " has " + std::to_string(tinygltf::GetNumComponentsInType(accessor.type)) +
+            Fail(what + ": has " + std::to_string(tinygltf::GetNumComponentsInType(accessor.type)) +
                  " components an element, not " + std::to_string(width));
         std::vector<float> values(accessor.count * std::size_t(width));
         const auto [data, stride, componentSize] = Span(accessor, what);
@@ -45,7 +45,7 @@ public:
     std::vector<std::uint32_t> Indices(int accessorIndex, std::size_t vertexCount) const {
         const std::string what = "the indices";
         const tinygltf::Accessor& accessor = Accessor(accessorIndex, what);
-        if (accessor.type != TINYGLTF_TYPE_SCALAR) Fail(what + " are not scalars");
+        if (accessor.type != TINYGLTF_TYPE_SCALAR) Fail(what + ": are not scalars");
         const auto [data, stride, componentSize] = Span(accessor, what);
         std::vector<std::uint32_t> indices(accessor.count);
         for (std::size_t i = 0; i < accessor.count; ++i) {
@@ -60,10 +60,10 @@ public:
                     break;
                 }
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&index, at, sizeof index); break;
-                default: Fail(what + " are not unsigned integers");
+                default: Fail(what + ": are not unsigned integers");
             }
             if (index >= vertexCount)
-                Fail(what + " name vertex " + std::to_string(index) + " of " + std::to_string(vertexCount));
+                Fail(what + ": name vertex " + std::to_string(index) + " of " + std::to_string(vertexCount));
             indices[i] = index;
         }
         (void)componentSize;
@@ -79,31 +79,31 @@ private:
 
     const tinygltf::Accessor& Accessor(int index, const std::string& what) const {
         if (index < 0 || std::size_t(index) >= _model.accessors.size())
-            Fail(what + " name accessor " + std::to_string(index) + ", which does not exist");
+            Fail(what + ": names accessor " + std::to_string(index) + ", which does not exist");
         const tinygltf::Accessor& accessor = _model.accessors[std::size_t(index)];
-        if (accessor.sparse.isSparse) Fail(what + " use a sparse accessor, which is not read");
+        if (accessor.sparse.isSparse) Fail(what + ": is a sparse accessor, which is not read");
         return accessor;
     }
 
     // Where the accessor's bytes are, checked to lie wholly inside its buffer.
     Bytes Span(const tinygltf::Accessor& accessor, const std::string& what) const {
         if (accessor.bufferView < 0 || std::size_t(accessor.bufferView) >= _model.bufferViews.size())
-            Fail(what + " have no buffer view");
+            Fail(what + ": has no buffer view");
         const tinygltf::BufferView& view = _model.bufferViews[std::size_t(accessor.bufferView)];
-        if (view.buffer < 0 || std::size_t(view.buffer) >= _model.buffers.size()) Fail(what + " have no buffer");
+        if (view.buffer < 0 || std::size_t(view.buffer) >= _model.buffers.size()) Fail(what + ": has no buffer");
         const tinygltf::Buffer& buffer = _model.buffers[std::size_t(view.buffer)];
         const int componentSizeSigned = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
         const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
-        if (componentSizeSigned <= 0 || components <= 0) Fail(what + " have an unknown component type");
+        if (componentSizeSigned <= 0 || components <= 0) Fail(what + ": has an unknown component type");
         const std::size_t componentSize = std::size_t(componentSizeSigned);
         const std::size_t elementSize = componentSize * std::size_t(components);
         const std::size_t stride = view.byteStride > 0 ? view.byteStride : elementSize;
-        if (stride < elementSize) Fail(what + " have a stride shorter than an element");
+        if (stride < elementSize) Fail(what + ": has a stride shorter than an element");
         const std::size_t start = view.byteOffset + accessor.byteOffset;
         if (accessor.count == 0) return {buffer.data.data(), stride, componentSize};
         const std::size_t end = start + (accessor.count - 1) * stride + elementSize;
         if (end > view.byteOffset + view.byteLength || end > buffer.data.size() || start > buffer.data.size())
-            Fail(what + " run past the end of their buffer (" + std::to_string(end) + " bytes of " +
+            Fail(what + ": reads past the end of its buffer (" + std::to_string(end) + " bytes of " +
                  std::to_string(std::min(view.byteOffset + view.byteLength, buffer.data.size())) + ")");
         return {buffer.data.data() + start, stride, componentSize};
     }
@@ -113,7 +113,7 @@ private:
             case TINYGLTF_COMPONENT_TYPE_FLOAT: {
                 float value;
                 std::memcpy(&value, at, sizeof value);
-                if (!std::isfinite(value)) Fail(what + " hold a number that is not finite");
+                if (!std::isfinite(value)) Fail(what + ": holds a number that is not finite");
                 return value;
             }
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *at / 255.f : *at;
@@ -122,7 +122,7 @@ private:
                 std::memcpy(&value, at, sizeof value);
                 return normalized ? value / 65535.f : value;
             }
-            default: Fail(what + " use a component type that is not read here");
+            default: Fail(what + ": has a component type that is not read here");
         }
     }
 

@@ -21,6 +21,8 @@ public:
     PictureRef Picture;
     // Takes pointer presses (and hides what lies under it from them).
     bool RaycastTarget = true;
+    // Pixels of rounding at the corners (a press still hits the whole rectangle); 0 for square corners.
+    float Rounding = 0.f;
 
     [[nodiscard]] bool IsVisible() const { return IsActiveAndEnabled(); }
 };

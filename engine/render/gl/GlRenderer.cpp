@@ -1,0 +1,541 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NoisePicture.h"
+#include "engine/render/Picture.h"
+#include "engine/render/PictureFile.h"
+#include "engine/render/PictureLibrary.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/GlUi.h"
+
+namespace hush::engine {
+
+namespace {
+
+constexpr int NoiseSize = 128;
+constexpr float FilmGrain = 0.05f;
+constexpr float Vignette = 0.85f;
+
+std::string InfoLog(GLuint object, bool program) {
+    GLint length = 0;
+    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    program ? glGetProgramInfoLog(object, length, nullptr, log.data()) : glGetShaderInfoLog(object, length, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    return log;
+}
+
+GLuint CompileStage(GLenum stage, std::string_view source, std::string_view name) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.data();
+    const auto length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        const std::string log = InfoLog(shader, false);
+        glDeleteShader(shader);
+        throw GlError("shader '" + std::string(name) + "' (" + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                      ") does not compile: " + log);
+    }
+    return shader;
+}
+
+// A linked program and the locations of its uniforms, looked up once each.
+class Program {
+public:
+    Program() = default;
+    explicit Program(const gl::ShaderSource& source) {
+        const GLuint vertex = CompileStage(GL_VERTEX_SHADER, source.Vertex, source.Name);
+        GLuint fragment = 0;
+        try {
+            fragment = CompileStage(GL_FRAGMENT_SHADER, source.Fragment, source.Name);
+        } catch (...) {
+            glDeleteShader(vertex);
+            throw;
+        }
+        _id = glCreateProgram();
+        glAttachShader(_id, vertex);
+        glAttachShader(_id, fragment);
+        glLinkProgram(_id);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(_id, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            const std::string log = InfoLog(_id, true);
+            glDeleteProgram(_id);
+            _id = 0;
+            throw GlError("shader '" + std::string(source.Name) + "' does not link: " + log);
+        }
+    }
+    Program(Program&& other) noexcept : _id(std::exchange(other._id, 0)), _locations(std::move(other._locations)) {}
+    Program& operator=(Program&& other) noexcept {
+        std::swap(_id, other._id);
+        std::swap(_locations, other._locations);
+        return *this;
+    }
+    ~Program() {
+        if (_id) glDeleteProgram(_id);
+    }
+
+    void Use() const { glUseProgram(_id); }
+    GLint operator[](const char* name) {
+        const auto found = _locations.find(name);
+        if (found != _locations.end()) return found->second;
+        const GLint location = glGetUniformLocation(_id, name);
+        _locations.emplace(name, location);
+        return location;
+    }
+
+private:
+    GLuint _id = 0;
+    std::map<std::string, GLint, std::less<>> _locations;
+};
+
+struct GpuMesh {
+    GLuint Vao = 0;
+    GLuint Vertices = 0;
+    GLuint Indices = 0;
+    GLsizei Count = 0;
+    glm::vec3 BoundsMin{0.f};
+    glm::vec3 BoundsMax{0.f};
+};
+
+GpuMesh Upload(const MeshData& mesh) {
+    GpuMesh gpu;
+    glGenVertexArrays(1, &gpu.Vao);
+    glBindVertexArray(gpu.Vao);
+    glGenBuffers(1, &gpu.Vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(MeshVertex)), mesh.Vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &gpu.Indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(std::uint32_t)),
+                 mesh.Indices.data(), GL_STATIC_DRAW);
+    const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(MeshVertex, Position));
+    attribute(1, 3, offsetof(MeshVertex, Normal));
+    attribute(2, 2, offsetof(MeshVertex, Uv));
+    attribute(3, 4, offsetof(MeshVertex, Color));
+    glBindVertexArray(0);
+    gpu.Count = static_cast<GLsizei>(mesh.Indices.size());
+    gpu.BoundsMin = mesh.BoundsMin;
+    gpu.BoundsMax = mesh.BoundsMax;
+    return gpu;
+}
+
+GLuint UploadTexture(const Picture& picture, bool repeat) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Row 0 of a picture is its top: texture coordinate (0, 0) is the picture's top-left corner.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.Width, picture.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.Pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeat) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return texture;
+}
+
+// The six planes of a view, from its view-projection matrix (OpenGL's clip space): a sphere is seen unless it
+// lies wholly behind one of them.
+struct Frustum {
+    std::array<glm::vec4, 6> Planes;
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        Planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+        for (glm::vec4& plane : Planes) plane /= glm::length(glm::vec3(plane));
+    }
+
+    [[nodiscard]] bool Sees(glm::vec3 centre, float radius) const {
+        for (const glm::vec4& plane : Planes) {
+            if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+        }
+        return true;
+    }
+};
+
+bool IsSoftwareRasteriser(const std::string& name) {
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software") != std::string::npos;
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    Engine& Owner;
+    GlRendererOptions Options;
+    float Scale = 1.f;
+    Program Mesh;
+    Program Sky;
+    Program Post;
+    GLuint Empty = 0;
+    GLuint Noise = 0;
+    GLuint White = 0;
+    std::map<std::string, GpuMesh, std::less<>> Meshes;
+    std::map<std::string, GLuint, std::less<>> SurfaceTextures;
+    std::map<std::string, GLuint, std::less<>> UiTextures;
+    // Names that failed once: logged then, skipped after.
+    std::set<std::string, std::less<>> Failed;
+    GLuint Framebuffer = 0;
+    GLuint SceneColor = 0;
+    GLuint SceneDepth = 0;
+    glm::ivec2 TargetSize{0, 0};
+    std::unique_ptr<gl::GlUi> Ui;
+    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point LastUi = Started;
+
+    explicit State(Engine& engine, GlRendererOptions options) : Owner(engine), Options(std::move(options)) {}
+
+    ~State() {
+        for (auto& [name, mesh] : Meshes) {
+            glDeleteVertexArrays(1, &mesh.Vao);
+            glDeleteBuffers(1, &mesh.Vertices);
+            glDeleteBuffers(1, &mesh.Indices);
+        }
+        for (auto* textures : {&SurfaceTextures, &UiTextures}) {
+            for (auto& [name, texture] : *textures) glDeleteTextures(1, &texture);
+        }
+        glDeleteTextures(1, &Noise);
+        glDeleteTextures(1, &White);
+        glDeleteVertexArrays(1, &Empty);
+        DeleteTarget();
+    }
+
+    void Warn(std::string_view name, const std::string& message) {
+        if (Failed.contains(name)) return;
+        Failed.emplace(name);
+        Owner.Log().LogWarning(message);
+    }
+
+    const GpuMesh* MeshFor(const std::string& name) {
+        if (const auto found = Meshes.find(name); found != Meshes.end()) return &found->second;
+        if (Failed.contains(name)) return nullptr;
+        try {
+            const auto data = Owner.Meshes().Get(name);
+            return &Meshes.emplace(name, Upload(*data)).first->second;
+        } catch (const std::exception& error) {
+            Warn(name, std::string("renderer: ") + error.what() + "; it is not drawn");
+            return nullptr;
+        }
+    }
+
+    GLuint TextureFor(std::string_view name, bool surface) {
+        auto& textures = surface ? SurfaceTextures : UiTextures;
+        if (const auto found = textures.find(name); found != textures.end()) return found->second;
+        if (Failed.contains(name)) return 0;
+        try {
+            const auto picture = Owner.Pictures().Get(name);
+            return textures.emplace(std::string(name), UploadTexture(*picture, surface)).first->second;
+        } catch (const std::exception& error) {
+            Warn(name, std::string("renderer: ") + error.what() + "; its plain colour is shown");
+            return 0;
+        }
+    }
+
+    void DeleteTarget() {
+        if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
+        if (SceneColor) glDeleteTextures(1, &SceneColor);
+        if (SceneDepth) glDeleteRenderbuffers(1, &SceneDepth);
+        Framebuffer = SceneColor = SceneDepth = 0;
+    }
+
+    // The 3D picture's own framebuffer, at the render scale of the window's size.
+    void EnsureTarget(glm::ivec2 size) {
+        if (size == TargetSize && Framebuffer) return;
+        DeleteTarget();
+        TargetSize = size;
+        glGenTextures(1, &SceneColor);
+        glBindTexture(GL_TEXTURE_2D, SceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &SceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, SceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenFramebuffers(1, &Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, SceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw GlError("the 3D picture's framebuffer is incomplete");
+    }
+
+    void SetLights(const RenderSettings& settings, glm::vec3 camera) {
+        (void)settings;
+        struct Chosen {
+            const Light* Which;
+            float Rank;
+        };
+        std::vector<Chosen> chosen;
+        for (const Light* light : Owner.Rendering().Lights()) {
+            if (light->Intensity <= 0.f) continue;
+            const float distance = glm::length(light->GetTransform().Position() - camera) - light->Range;
+            // The spot lights (the torch) always make it; the rest by how near their reach comes.
+            chosen.push_back({light, light->Type == LightType::Spot ? -1e9f + distance : distance});
+        }
+        std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.Rank < b.Rank; });
+        const int count = std::min<int>(static_cast<int>(chosen.size()), gl::MaxLights);
+        std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        for (int i = 0; i < count; ++i) {
+            const Light& light = *chosen[std::size_t(i)].Which;
+            const Transform& transform = light.GetTransform();
+            positions[std::size_t(i)] = transform.Position();
+            colors[std::size_t(i)] = glm::vec3(light.Color.r, light.Color.g, light.Color.b) * light.Intensity;
+            directions[std::size_t(i)] = transform.Forward();
+            if (light.Type == LightType::Spot) {
+                const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
+                const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.8f));
+                shapes[std::size_t(i)] = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
+            } else {
+                shapes[std::size_t(i)] = {1.f / light.Range, -2.f, 1.f};
+            }
+        }
+        glUniform1i(Mesh["uLightCount"], count);
+        glUniform3fv(Mesh["uLightPosition"], gl::MaxLights, glm::value_ptr(positions[0]));
+        glUniform3fv(Mesh["uLightColor"], gl::MaxLights, glm::value_ptr(colors[0]));
+        glUniform3fv(Mesh["uLightDirection"], gl::MaxLights, glm::value_ptr(directions[0]));
+        glUniform3fv(Mesh["uLightShape"], gl::MaxLights, glm::value_ptr(shapes[0]));
+    }
+
+    void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera) {
+        const RenderSettings& settings = Owner.GetRenderSettings();
+        Mesh.Use();
+        glUniformMatrix4fv(Mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(Mesh["uCamera"], 1, glm::value_ptr(camera));
+        glUniform3f(Mesh["uAmbient"], settings.AmbientLight.r, settings.AmbientLight.g, settings.AmbientLight.b);
+        glUniform3f(Mesh["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
+        glUniform1f(Mesh["uFogDensity"], settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f);
+        glUniform1i(Mesh["uPicture"], 0);
+        glUniform1i(Mesh["uNoiseTexture"], 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, Noise);
+        SetLights(settings, camera);
+
+        const Frustum frustum(viewProjection);
+        const Material plain;
+        for (const MeshRenderer* renderer : Owner.Rendering().Meshes()) {
+            const GpuMesh* mesh = MeshFor(renderer->Mesh.Name);
+            if (!mesh) continue;
+            const glm::mat4 model = renderer->LocalToWorld();
+            const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.f));
+            const float stretch = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                            glm::length(glm::vec3(model[2]))});
+            if (!frustum.Sees(centre, glm::length(mesh->BoundsMax - mesh->BoundsMin) * 0.5f * stretch)) continue;
+
+            const Material& material = renderer->Material ? *renderer->Material : plain;
+            const Color tint = renderer->Color;
+            glUniformMatrix4fv(Mesh["uModel"], 1, GL_FALSE, glm::value_ptr(model));
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(Mesh["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform4f(Mesh["uColor"], material.Color.r * tint.r, material.Color.g * tint.g, material.Color.b * tint.b,
+                        material.Color.a * tint.a);
+            glUniform3f(Mesh["uEmission"], material.Emission.r, material.Emission.g, material.Emission.b);
+            glUniform1f(Mesh["uGloss"], material.Glossiness);
+            glUniform1f(Mesh["uNoise"], material.Noise);
+            glUniform1f(Mesh["uNoiseScale"], material.NoiseScale);
+            glUniform2f(Mesh["uTiling"], material.Tiling.x, material.Tiling.y);
+            const GLuint picture = material.Picture.Empty() ? 0 : TextureFor(material.Picture.Name, true);
+            glUniform1i(Mesh["uHasPicture"], picture != 0 ? 1 : 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, picture != 0 ? picture : White);
+            if (material.DoubleSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+            }
+            glBindVertexArray(mesh->Vao);
+            glDrawElements(GL_TRIANGLES, mesh->Count, GL_UNSIGNED_INT, nullptr);
+        }
+        glBindVertexArray(0);
+        glEnable(GL_CULL_FACE);
+    }
+
+    void DrawSky(const glm::mat4& viewProjection) {
+        const RenderSettings& settings = Owner.GetRenderSettings();
+        const Color tint = settings.Skybox.GetColor("_Tint");
+        Sky.Use();
+        const glm::mat4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(Sky["uInverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniform3f(Sky["uTint"], tint.r, tint.g, tint.b);
+        glUniform3f(Sky["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
+        // Thick fog swallows the horizon; thin fog only hazes it.
+        glUniform1f(Sky["uHaze"], settings.Fog ? 1.f - std::exp(-std::max(settings.FogDensity, 0.f) * 60.f) : 0.f);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(Empty);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    void DrawPost(glm::ivec2 window) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window.x, window.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        Post.Use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, SceneColor);
+        glUniform1i(Post["uScene"], 0);
+        glUniform2f(Post["uResolution"], static_cast<float>(window.x), static_cast<float>(window.y));
+        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count();
+        glUniform1f(Post["uTime"], std::fmod(seconds, 1000.f));
+        glUniform1f(Post["uGrain"], FilmGrain);
+        glUniform1f(Post["uVignette"], Vignette);
+        glBindVertexArray(Empty);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+};
+
+GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
+    : _state(std::make_unique<State>(engine, std::move(options))) {
+    State& state = *_state;
+    const auto shaders = gl::Shaders();
+    state.Mesh = Program(shaders[gl::MeshShader]);
+    state.Sky = Program(shaders[gl::SkyShader]);
+    state.Post = Program(shaders[gl::PostShader]);
+    glGenVertexArrays(1, &state.Empty);
+    state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);
+    state.White = UploadTexture(Picture(1, 1, Color::White()), true);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const float scale = state.Options.RenderScale > 0.f ? state.Options.RenderScale
+                        : IsSoftwareRasteriser(name ? name : "") ? 0.5f
+                                                                  : 1.f;
+    state.Scale = std::clamp(scale, 0.25f, 1.f);
+    state.Ui = std::make_unique<gl::GlUi>(state.Options.FontFile,
+                                          [&state](std::string_view picture) { return state.TextureFor(picture, false); });
+    std::string error;
+    if (!state.Ui->Start(error)) throw GlError(error);
+    if (!state.Ui->HasFont())
+        engine.Log().LogWarning("renderer: the font " + state.Options.FontFile.string() +
+                                " is missing (install fonts-dejavu-core); texts use ImGui's small built-in font");
+}
+
+GlRenderer::~GlRenderer() = default;
+
+float GlRenderer::RenderScale() const { return _state->Scale; }
+
+void GlRenderer::Render(Scene& /*scene*/) {
+    State& state = *_state;
+    const Screen& screen = state.Owner.GetScreen();
+    const glm::ivec2 window(screen.Width(), screen.Height());
+    const glm::ivec2 target = glm::max(glm::ivec2(glm::vec2(window) * state.Scale + 0.5f), glm::ivec2(1));
+    state.EnsureTarget(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, state.Framebuffer);
+    glViewport(0, 0, target.x, target.y);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (const Camera* camera = state.Owner.Rendering().MainCamera()) {
+        const glm::mat4 viewProjection =
+            camera->ProjectionMatrix(static_cast<float>(window.x) / static_cast<float>(window.y)) * camera->ViewMatrix();
+        state.DrawMeshes(viewProjection, camera->GetTransform().Position());
+        state.DrawSky(viewProjection);
+    }
+    state.DrawPost(window);
+}
+
+void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
+    State& state = *_state;
+    const Screen& screen = state.Owner.GetScreen();
+    const auto now = std::chrono::steady_clock::now();
+    const float delta = std::chrono::duration<float>(now - state.LastUi).count();
+    state.LastUi = now;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screen.Width(), screen.Height());
+    state.Ui->Draw(scene, gui, screen.Width(), screen.Height(), delta);
+}
+
+bool GlRenderer::Capture(Picture& picture) {
+    const Screen& screen = _state->Owner.GetScreen();
+    const int width = screen.Width();
+    const int height = screen.Height();
+    std::vector<std::uint8_t> rows(std::size_t(width) * std::size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Pixels.resize(rows.size());
+    // OpenGL's rows run from the bottom up; a picture's from the top down. What is shown is opaque.
+    const std::size_t stride = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&rows[std::size_t(height - 1 - y) * stride], stride, &picture.Pixels[std::size_t(y) * stride]);
+    }
+    for (std::size_t i = 3; i < picture.Pixels.size(); i += 4) picture.Pixels[i] = 255;
+    return true;
+}
+
+std::vector<std::string> CompileEveryShader() {
+    std::vector<std::string> failures;
+    for (const gl::ShaderSource& source : gl::Shaders()) {
+        try {
+            const Program program(source);
+        } catch (const GlError& error) {
+            failures.emplace_back(error.what());
+        }
+    }
+    gl::GlUi ui("", [](std::string_view) { return 0u; });
+    std::string error;
+    if (!ui.Start(error)) failures.push_back(error);
+    return failures;
+}
+
+}  // namespace hush::engine
