@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 
 #include "engine/Cursor.h"
@@ -103,6 +104,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // Touches arrive as touches; SDL's copies of them as mouse events would press everything twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without a display named there is nothing to open; asking SDL anyway has its backends write their own
+    // complaints to the console.
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return nullptr;

@@ -523,14 +523,20 @@ bool GlRenderer::Capture(Picture& picture) {
     return true;
 }
 
+std::string ShaderError(std::string_view name, std::string_view vertex, std::string_view fragment) {
+    try {
+        const Program program(gl::ShaderSource{name, vertex, fragment});
+    } catch (const GlError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 std::vector<std::string> CompileEveryShader() {
     std::vector<std::string> failures;
     for (const gl::ShaderSource& source : gl::Shaders()) {
-        try {
-            const Program program(source);
-        } catch (const GlError& error) {
-            failures.emplace_back(error.what());
-        }
+        if (std::string error = ShaderError(source.Name, source.Vertex, source.Fragment); !error.empty())
+            failures.push_back(std::move(error));
     }
     gl::GlUi ui("", [](std::string_view) { return 0u; });
     std::string error;

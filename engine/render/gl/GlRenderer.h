@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/IRenderer.h"
@@ -51,5 +52,8 @@ private:
 // Compiles and links every program of the renderer (ImGui's included) in the current context; one line for each
 // that fails, naming it and quoting the driver's log. Empty when all are good.
 [[nodiscard]] std::vector<std::string> CompileEveryShader();
+// Compiles and links one program from its GLSL sources in the current context: "" when it builds, otherwise the line
+// CompileEveryShader would give for it.
+[[nodiscard]] std::string ShaderError(std::string_view name, std::string_view vertex, std::string_view fragment);
 
 }  // namespace hush::engine

@@ -107,8 +107,9 @@ void main() {
     vec3 color = albedo.rgb * diffuse + highlight + uEmission;
     float fog = exp(-uFogDensity * distance);
     color = mix(uFogColor, color, fog);
-    // What glows is seen through the fog for longer than what is lit.
-    color += uEmission * (1.0 - fog) * 0.6;
+    // What glows is seen through the fog for longer than what is lit: as if the fog were thinner for it.
+    float glow = exp(-uFogDensity * distance * 0.4);
+    color += uEmission * max(glow - fog, 0.0) * 0.6;
     fColor = vec4(color, 1.0);
 }
 )";
