@@ -7,7 +7,9 @@
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/Screen.h"
+#include "engine/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Slider.h"
 
 namespace hush {
 
@@ -20,6 +22,8 @@ constexpr float HighestSensitivity = 5.f;
 
 void DesktopLook::Register(engine::ComponentType& type) {
     type.Field("Sensitivity", &DesktopLook::Sensitivity).Range(LowestSensitivity, HighestSensitivity);
+    type.Field("SensitivitySlider", &DesktopLook::SensitivitySlider);
+    type.Field("SettingsRow", &DesktopLook::SettingsRow);
     type.Method("SetSensitivity", &DesktopLook::SetSensitivity);
     type.Observable<DesktopLook>("IsLooking", [](const DesktopLook& look) { return look.IsLooking(); });
 }
@@ -33,6 +37,9 @@ void DesktopLook::SetSensitivity(float sensitivity) {
 
 void DesktopLook::Start() {
     Sensitivity = std::clamp(GetEngine().Prefs().GetFloat(SensitivityKey, Sensitivity), LowestSensitivity, HighestSensitivity);
+    if (engine::Slider* slider = SensitivitySlider.Get()) slider->SetValueWithoutNotify(Sensitivity);
+    if (engine::SceneObject* row = SettingsRow.Get())
+        row->SetActive(GetEngine().GetInput().GetPlayDevice() == engine::PlayDevice::MouseAndKeyboard);
 }
 
 void DesktopLook::Update() {

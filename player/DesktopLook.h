@@ -4,10 +4,13 @@
 
 #include "core/IPauseProvider.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 
 namespace hush::engine {
 class ComponentType;
-}
+class SceneObject;
+class Slider;
+}  // namespace hush::engine
 
 namespace hush {
 
@@ -36,6 +39,9 @@ public:
     void OnDisable() override;
 
     float Sensitivity = 0.5f;
+    // The settings window's slider for it, which shows the saved value; and its row, shown only to a mouse.
+    engine::Handle<engine::Slider> SensitivitySlider;
+    engine::Handle<engine::SceneObject> SettingsRow;
 
 private:
     void Lift();

@@ -5,7 +5,9 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/Preferences.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -76,12 +78,32 @@ TEST_F(DesktopControls, TheMouseLooksOnlyWhileTheGameRuns) {
     EXPECT_EQ(Look().TargetYaw(), paused);
 }
 
+TEST_F(DesktopControls, TheMouseSensitivityIsTheSettingsSlidersAndIsKept) {
+    engine.Prefs().SetFloat(DesktopLook::SensitivityKey, 1.5f);
+    StartPlaying();
+    auto* slider = Find("MouseSensitivitySlider")->GetComponent<engine::Slider>();
+    EXPECT_FLOAT_EQ(slider->GetValue(), 1.5f) << "the saved value shows";
+    const auto turn = [this](float mouse) {
+        const float before = Look().TargetYaw();
+        engine.GetInput().QueueMouseMotion({mouse, 0.f});
+        Frames(3);
+        return Look().TargetYaw() - before;
+    };
+    const float fast = turn(10.f);
+    slider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(engine.Prefs().GetFloat(DesktopLook::SensitivityKey), 0.5f);
+    EXPECT_NEAR(turn(10.f), fast / 3.f, 1e-3f) << "a third of the sensitivity turns a third as far";
+}
+
 class DesktopControlsOff : public DesktopControls, public ::testing::WithParamInterface<PlayDevice> {};
 
 TEST_P(DesktopControlsOff, NeitherATouchScreenNorAScriptLocksTheCursor) {
     StartPlaying(GetParam());
     EXPECT_FALSE(engine.GetCursor().Locked());
     EXPECT_EQ(Look().FingerId(), -1) << "no finger but the player's own drives the look";
+    if (GetParam() == PlayDevice::TouchScreen) {
+        EXPECT_FALSE(Shown("MouseLookRow")) << "a phone has no mouse to set";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DesktopControlsOff, ::testing::Values(PlayDevice::TouchScreen, PlayDevice::Script));
