@@ -1,5 +1,7 @@
 #include "app/WindowRun.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -19,6 +21,10 @@
 namespace hush::app {
 
 std::unique_ptr<WindowRun> WindowRun::Open(const AppOptions& options, std::string& error) {
+    // A frame allocates and frees a little (the UI's draw lists, the driver's command buffers); glibc giving that
+    // back to the system every frame costs a software rasteriser several times its frame (measured: 3x on llvmpipe).
+    // Freed memory is kept up to 128 MiB instead.
+    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     engine::WindowOptions windowOptions;
     windowOptions.Width = options.ScreenWidth;
     windowOptions.Height = options.ScreenHeight;

@@ -1,6 +1,8 @@
 #include "engine/render/MeshData.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include <glm/common.hpp>
@@ -84,6 +86,22 @@ void MeshData::ComputeBounds() {
         BoundsMin = glm::min(BoundsMin, vertex.Position);
         BoundsMax = glm::max(BoundsMax, vertex.Position);
     }
+}
+
+void MeshData::Weld() {
+    std::map<std::array<float, 12>, std::uint32_t> seen;
+    std::vector<MeshVertex> welded;
+    std::vector<std::uint32_t> remap(Vertices.size());
+    for (std::size_t i = 0; i < Vertices.size(); ++i) {
+        const MeshVertex& v = Vertices[i];
+        const std::array<float, 12> key = {v.Position.x, v.Position.y, v.Position.z, v.Normal.x, v.Normal.y, v.Normal.z,
+                                           v.Uv.x,       v.Uv.y,       v.Color.r,    v.Color.g,  v.Color.b,  v.Color.a};
+        const auto [found, added] = seen.emplace(key, static_cast<std::uint32_t>(welded.size()));
+        if (added) welded.push_back(v);
+        remap[i] = found->second;
+    }
+    for (std::uint32_t& index : Indices) index = remap[index];
+    Vertices = std::move(welded);
 }
 
 MeshData MakeBoxMesh() {

@@ -37,6 +37,9 @@ struct MeshData {
     void AddTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, glm::vec3 outward);
     // Recomputes the bounds from the vertices.
     void ComputeBounds();
+    // Makes the triangles share vertices that are alike in every way (position, normal, picture coordinates, colour),
+    // so each is transformed once when drawn.
+    void Weld();
 };
 
 // The procedural shapes, all centred on the origin: a 1 x 1 x 1 box, a 1 x 1 plane in XZ facing up, a 1 x 1 quad

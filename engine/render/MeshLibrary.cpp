@@ -39,7 +39,10 @@ std::shared_ptr<const MeshData> MeshLibrary::Get(std::string_view name) {
     if (const auto made = _made.find(name); made != _made.end()) return made->second;
     std::shared_ptr<const MeshData> mesh;
     for (const auto& [primitive, make] : Primitives) {
-        if (primitive == name) mesh = std::make_shared<const MeshData>(make());
+        if (primitive != name) continue;
+        MeshData made = make();
+        made.Weld();
+        mesh = std::make_shared<const MeshData>(std::move(made));
     }
     if (!mesh) {
         const std::filesystem::path relative(name);

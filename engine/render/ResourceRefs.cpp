@@ -11,7 +11,9 @@ PictureRef FieldTraits<PictureRef>::FromJson(const nlohmann::json& value, const 
     if (!value.is_string()) ThrowFieldError("expects a picture's name, got " + DescribeJson(value));
     PictureRef picture{value.get<std::string>()};
     if (picture.Empty()) return picture;
-    if (PictureLibrary* pictures = context.Pictures()) {
+    // A picture the game makes is there by its name (made when first drawn, so a headless run never makes it); a
+    // file is read now, so that a broken one fails the load.
+    if (PictureLibrary* pictures = context.Pictures(); pictures && !pictures->IsGenerated(picture.Name)) {
         try {
             (void)pictures->Get(picture.Name);
         } catch (const PictureError& error) {

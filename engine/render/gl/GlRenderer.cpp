@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -155,6 +156,30 @@ GpuMesh Upload(const MeshData& mesh) {
     return gpu;
 }
 
+// Half the picture's size (at least 1), each pixel the mean of the up to four it covers.
+Picture HalfSize(const Picture& picture) {
+    Picture half(std::max(picture.Width / 2, 1), std::max(picture.Height / 2, 1));
+    for (int y = 0; y < half.Height; ++y) {
+        for (int x = 0; x < half.Width; ++x) {
+            for (int channel = 0; channel < 4; ++channel) {
+                int sum = 0;
+                int count = 0;
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(x * 2 + dx, picture.Width - 1);
+                        const int sy = std::min(y * 2 + dy, picture.Height - 1);
+                        sum += picture.Pixels[(std::size_t(sy) * std::size_t(picture.Width) + std::size_t(sx)) * 4 + std::size_t(channel)];
+                        ++count;
+                    }
+                }
+                half.Pixels[(std::size_t(y) * std::size_t(half.Width) + std::size_t(x)) * 4 + std::size_t(channel)] =
+                    static_cast<std::uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return half;
+}
+
 GLuint UploadTexture(const Picture& picture, bool repeat) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -165,7 +190,14 @@ GLuint UploadTexture(const Picture& picture, bool repeat) {
                  picture.Pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (repeat) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are made here: a software rasteriser's glGenerateMipmap compiles a shader for it, which
+        // took a tenth of a second of the start measured on llvmpipe.
+        Picture level = picture;
+        for (int index = 1; level.Width > 1 || level.Height > 1; ++index) {
+            level = HalfSize(level);
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.Width, level.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.Pixels.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -210,7 +242,9 @@ struct GlRenderer::State {
     Engine& Owner;
     GlRendererOptions Options;
     float Scale = 1.f;
-    Program Mesh;
+    // The mesh program for each light count, made the first time a frame has that many lights.
+    std::array<std::optional<Program>, gl::MaxLights + 1> MeshPrograms;
+    Program* Mesh = nullptr;
     Program Sky;
     Program Post;
     GLuint Empty = 0;
@@ -307,8 +341,8 @@ struct GlRenderer::State {
             throw GlError("the 3D picture's framebuffer is incomplete");
     }
 
-    void SetLights(const RenderSettings& settings, glm::vec3 camera) {
-        (void)settings;
+    // The lights this frame is lit by, and the mesh program for that many, in use.
+    void UseLights(glm::vec3 camera) {
         struct Chosen {
             const Light* Which;
             float Rank;
@@ -322,6 +356,10 @@ struct GlRenderer::State {
         }
         std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.Rank < b.Rank; });
         const int count = std::min<int>(static_cast<int>(chosen.size()), gl::MaxLights);
+        auto& program = MeshPrograms[std::size_t(count)];
+        if (!program) program.emplace(gl::MeshShader(count));
+        Mesh = &*program;
+        Mesh->Use();
         std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
         for (int i = 0; i < count; ++i) {
             const Light& light = *chosen[std::size_t(i)].Which;
@@ -337,16 +375,17 @@ struct GlRenderer::State {
                 shapes[std::size_t(i)] = {1.f / light.Range, -2.f, 1.f};
             }
         }
-        glUniform1i(Mesh["uLightCount"], count);
-        glUniform3fv(Mesh["uLightPosition"], gl::MaxLights, glm::value_ptr(positions[0]));
-        glUniform3fv(Mesh["uLightColor"], gl::MaxLights, glm::value_ptr(colors[0]));
-        glUniform3fv(Mesh["uLightDirection"], gl::MaxLights, glm::value_ptr(directions[0]));
-        glUniform3fv(Mesh["uLightShape"], gl::MaxLights, glm::value_ptr(shapes[0]));
+        if (count == 0) return;
+        glUniform3fv((*Mesh)["uLightPosition"], count, glm::value_ptr(positions[0]));
+        glUniform3fv((*Mesh)["uLightColor"], count, glm::value_ptr(colors[0]));
+        glUniform3fv((*Mesh)["uLightDirection"], count, glm::value_ptr(directions[0]));
+        glUniform3fv((*Mesh)["uLightShape"], count, glm::value_ptr(shapes[0]));
     }
 
     void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera) {
         const RenderSettings& settings = Owner.GetRenderSettings();
-        Mesh.Use();
+        UseLights(camera);
+        Program& Mesh = *this->Mesh;
         glUniformMatrix4fv(Mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(Mesh["uCamera"], 1, glm::value_ptr(camera));
         glUniform3f(Mesh["uAmbient"], settings.AmbientLight.r, settings.AmbientLight.g, settings.AmbientLight.b);
@@ -354,9 +393,9 @@ struct GlRenderer::State {
         glUniform1f(Mesh["uFogDensity"], settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f);
         glUniform1i(Mesh["uPicture"], 0);
         glUniform1i(Mesh["uNoiseTexture"], 1);
+        SetFinish(Mesh);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, Noise);
-        SetLights(settings, camera);
 
         const Frustum frustum(viewProjection);
         const Material plain;
@@ -377,6 +416,7 @@ struct GlRenderer::State {
             glUniform4f(Mesh["uColor"], material.Color.r * tint.r, material.Color.g * tint.g, material.Color.b * tint.b,
                         material.Color.a * tint.a);
             glUniform3f(Mesh["uEmission"], material.Emission.r, material.Emission.g, material.Emission.b);
+            glUniform1i(Mesh["uGlows"], material.Emission.r + material.Emission.g + material.Emission.b > 0.f ? 1 : 0);
             glUniform1f(Mesh["uGloss"], material.Glossiness);
             glUniform1f(Mesh["uNoise"], material.Noise);
             glUniform1f(Mesh["uNoiseScale"], material.NoiseScale);
@@ -397,22 +437,38 @@ struct GlRenderer::State {
         glEnable(GL_CULL_FACE);
     }
 
-    void DrawSky(const glm::mat4& viewProjection) {
+    void DrawSky(const Camera& camera, float aspect) {
         const RenderSettings& settings = Owner.GetRenderSettings();
         const Color tint = settings.Skybox.GetColor("_Tint");
         Sky.Use();
-        const glm::mat4 inverse = glm::inverse(viewProjection);
-        glUniformMatrix4fv(Sky["uInverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
+        const Transform& transform = camera.GetTransform();
+        const float halfHeight = std::tan(glm::radians(camera.FieldOfView) * 0.5f);
+        const glm::vec3 forward = transform.Forward();
+        const glm::vec3 right = transform.Right() * halfHeight * aspect;
+        const glm::vec3 up = transform.Up() * halfHeight;
+        glUniform3fv(Sky["uForward"], 1, glm::value_ptr(forward));
+        glUniform3fv(Sky["uRight"], 1, glm::value_ptr(right));
+        glUniform3fv(Sky["uUp"], 1, glm::value_ptr(up));
         glUniform3f(Sky["uTint"], tint.r, tint.g, tint.b);
         glUniform3f(Sky["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
         // Thick fog swallows the horizon; thin fog only hazes it.
         glUniform1f(Sky["uHaze"], settings.Fog ? 1.f - std::exp(-std::max(settings.FogDensity, 0.f) * 60.f) : 0.f);
+        SetFinish(Sky);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glBindVertexArray(Empty);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
+    }
+
+    // The closing touches' uniforms (see the shaders' Finish), for a program in use.
+    void SetFinish(Program& program) {
+        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count();
+        glUniform2f(program["uTargetSize"], static_cast<float>(TargetSize.x), static_cast<float>(TargetSize.y));
+        glUniform1f(program["uTime"], std::fmod(seconds, 1000.f));
+        glUniform1f(program["uGrain"], FilmGrain);
+        glUniform1f(program["uVignette"], Vignette);
     }
 
     void DrawPost(glm::ivec2 window) {
@@ -424,11 +480,6 @@ struct GlRenderer::State {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, SceneColor);
         glUniform1i(Post["uScene"], 0);
-        glUniform2f(Post["uResolution"], static_cast<float>(window.x), static_cast<float>(window.y));
-        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count();
-        glUniform1f(Post["uTime"], std::fmod(seconds, 1000.f));
-        glUniform1f(Post["uGrain"], FilmGrain);
-        glUniform1f(Post["uVignette"], Vignette);
         glBindVertexArray(Empty);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -438,10 +489,8 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
     : _state(std::make_unique<State>(engine, std::move(options))) {
     State& state = *_state;
-    const auto shaders = gl::Shaders();
-    state.Mesh = Program(shaders[gl::MeshShader]);
-    state.Sky = Program(shaders[gl::SkyShader]);
-    state.Post = Program(shaders[gl::PostShader]);
+    state.Sky = Program(gl::SkyShader());
+    state.Post = Program(gl::PostShader());
     glGenVertexArrays(1, &state.Empty);
     state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);
     state.White = UploadTexture(Picture(1, 1, Color::White()), true);
@@ -467,9 +516,18 @@ void GlRenderer::Render(Scene& /*scene*/) {
     State& state = *_state;
     const Screen& screen = state.Owner.GetScreen();
     const glm::ivec2 window(screen.Width(), screen.Height());
-    const glm::ivec2 target = glm::max(glm::ivec2(glm::vec2(window) * state.Scale + 0.5f), glm::ivec2(1));
-    state.EnsureTarget(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, state.Framebuffer);
+    // At the whole size the picture is drawn straight into the window; smaller, into a framebuffer of its own that
+    // is scaled up after.
+    const bool direct = state.Scale >= 1.f;
+    const glm::ivec2 target =
+        direct ? window : glm::max(glm::ivec2(glm::vec2(window) * state.Scale + 0.5f), glm::ivec2(1));
+    if (direct) {
+        state.TargetSize = target;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        state.EnsureTarget(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, state.Framebuffer);
+    }
     glViewport(0, 0, target.x, target.y);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -482,12 +540,12 @@ void GlRenderer::Render(Scene& /*scene*/) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (const Camera* camera = state.Owner.Rendering().MainCamera()) {
-        const glm::mat4 viewProjection =
-            camera->ProjectionMatrix(static_cast<float>(window.x) / static_cast<float>(window.y)) * camera->ViewMatrix();
+        const float aspect = static_cast<float>(window.x) / static_cast<float>(window.y);
+        const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
         state.DrawMeshes(viewProjection, camera->GetTransform().Position());
-        state.DrawSky(viewProjection);
+        state.DrawSky(*camera, aspect);
     }
-    state.DrawPost(window);
+    if (!direct) state.DrawPost(window);
 }
 
 void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
@@ -525,7 +583,7 @@ bool GlRenderer::Capture(Picture& picture) {
 
 std::string ShaderError(std::string_view name, std::string_view vertex, std::string_view fragment) {
     try {
-        const Program program(gl::ShaderSource{name, vertex, fragment});
+        const Program program(gl::ShaderSource{std::string(name), std::string(vertex), std::string(fragment)});
     } catch (const GlError& error) {
         return error.what();
     }
@@ -534,7 +592,7 @@ std::string ShaderError(std::string_view name, std::string_view vertex, std::str
 
 std::vector<std::string> CompileEveryShader() {
     std::vector<std::string> failures;
-    for (const gl::ShaderSource& source : gl::Shaders()) {
+    for (const gl::ShaderSource& source : gl::AllShaders()) {
         if (std::string error = ShaderError(source.Name, source.Vertex, source.Fragment); !error.empty())
             failures.push_back(std::move(error));
     }

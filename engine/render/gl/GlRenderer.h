@@ -28,8 +28,8 @@ struct GlRendererOptions {
 };
 
 // Our forward renderer over OpenGL 3.3 core: the scene's meshes lit by its lights (a spot light for the torch,
-// point lights) through exponential fog, the sky dome tinted by the sky material, a closing pass (vignette, film
-// grain, darker edges), then the UI model and the overlay labels through Dear ImGui's draw lists. It needs the
+// point lights) through exponential fog, the sky dome tinted by the sky material, the closing touches (vignette,
+// darker edges, film grain), then the UI model and the overlay labels through Dear ImGui's draw lists. It needs the
 // window's context current for its whole life; it reads the picture's size from the engine's Screen.
 class GlRenderer final : public IRenderer {
 public:

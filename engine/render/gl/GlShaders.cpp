@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlShaders.h"
 
 #include <array>
+#include <string>
 
 namespace hush::engine::gl {
 
@@ -8,13 +9,30 @@ namespace {
 
 // A triangle that covers the screen, from the vertex id alone: no buffer to bind. Its depth is the far plane.
 constexpr std::string_view FullScreenVertex = R"(#version 330 core
-out vec2 vNdc;
 out vec2 vUv;
 void main() {
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vNdc = corner * 2.0 - 1.0;
     vUv = corner;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+// The closing touches, done where the 3D picture is drawn (at its reduced size) rather than in a pass over the whole
+// window, which a software rasteriser pays for by the window's pixel: darker towards the edges, and a film grain that
+// moves every frame (interleaved gradient noise: a few multiplies, where a sine-based hash costs milliseconds).
+constexpr std::string_view Finish = R"(
+uniform vec2 uTargetSize;
+uniform float uTime;
+uniform float uGrain;
+uniform float uVignette;
+vec3 Finish(vec3 color) {
+    vec2 q = gl_FragCoord.xy / uTargetSize - 0.5;
+    q.x *= uTargetSize.x / uTargetSize.y;
+    // By the squared distance from the centre: no square root a pixel.
+    color *= 1.0 - uVignette * smoothstep(0.08, 1.2, dot(q, q));
+    vec2 cell = gl_FragCoord.xy + vec2(fract(uTime * 7.31) * 419.0, fract(uTime * 3.17) * 283.0);
+    float grain = fract(52.9829189 * fract(dot(cell, vec2(0.06711056, 0.00583715)))) - 0.5;
+    return color + grain * uGrain * (0.6 + 0.4 * (1.0 - color.g));
 }
 )";
 
@@ -41,9 +59,11 @@ void main() {
 }
 )";
 
-// Lambert and a Blinn highlight from up to MaxLights point and spot lights over the ambient light, a material's
-// picture and world-space noise, emission, then exponential fog by the distance from the camera.
-constexpr std::string_view MeshFragment = R"(#version 330 core
+// Lambert and a Blinn highlight from LIGHT_COUNT point and spot lights over the ambient light, a material's picture
+// and world-space noise, emission, then exponential fog by the distance from the camera. LIGHT_COUNT is a constant
+// of each compiled variant (see MeshProgramSource): a software rasteriser runs a loop of a uniform length many times
+// slower than an unrolled one, even when it runs no times at all (measured on llvmpipe: 13 ms of a frame).
+constexpr std::string_view MeshFragment = R"(
 const int MaxLights = 8;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -51,6 +71,7 @@ in vec2 vUv;
 in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
+uniform int uGlows;
 uniform float uGloss;
 uniform float uNoise;
 uniform float uNoiseScale;
@@ -61,7 +82,6 @@ uniform vec3 uCamera;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uLightCount;
 uniform vec3 uLightPosition[MaxLights];
 uniform vec3 uLightColor[MaxLights];
 uniform vec3 uLightDirection[MaxLights];
@@ -77,10 +97,9 @@ void main() {
     if (uNoise > 0.0) {
         vec3 a = abs(n);
         vec2 p = a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
-        // Two scales of the same tile, so that its repeat does not show.
-        vec4 near = texture(uNoiseTexture, p / uNoiseScale);
-        vec4 far = texture(uNoiseTexture, p / (uNoiseScale * 3.7) + 0.37);
-        float grime = near.r * 0.35 + near.g * 0.25 + far.r * 0.25 + far.b * 0.15;
+        // One sample: broad blotches, fine grain and streaks from its three channels.
+        vec4 noise = texture(uNoiseTexture, p / uNoiseScale);
+        float grime = noise.r * 0.5 + noise.g * 0.3 + noise.b * 0.2;
         albedo.rgb *= mix(1.0, 0.45 + grime * 1.1, uNoise);
     }
     vec3 toCamera = uCamera - vWorld;
@@ -88,7 +107,7 @@ void main() {
     vec3 view = toCamera / max(distance, 1e-4);
     vec3 diffuse = uAmbient;
     vec3 highlight = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 l = uLightPosition[i] - vWorld;
         float d = length(l);
         l /= max(d, 1e-4);
@@ -108,17 +127,29 @@ void main() {
     float fog = exp(-uFogDensity * distance);
     color = mix(uFogColor, color, fog);
     // What glows is seen through the fog for longer than what is lit: as if the fog were thinner for it.
-    float glow = exp(-uFogDensity * distance * 0.4);
-    color += uEmission * max(glow - fog, 0.0) * 0.6;
-    fColor = vec4(color, 1.0);
+    if (uGlows != 0) color += uEmission * max(exp(-uFogDensity * distance * 0.4) - fog, 0.0) * 0.6;
+    fColor = vec4(Finish(color), 1.0);
 }
 )";
 
 // The sky dome: a gradient from the horizon up, tinted by the sky material, stars where it is dark, haze from the
-// fog towards the horizon.
-constexpr std::string_view SkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+// fog towards the horizon. The view ray is interpolated from the screen's corners (it is linear across the screen),
+// which spares every pixel an inverse projection.
+constexpr std::string_view SkyVertex = R"(#version 330 core
+// The camera's forward, and its right and up scaled to the view's half width and half height at distance 1.
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vDirection;
+void main() {
+    vec2 ndc = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vDirection = uForward + ndc.x * uRight + ndc.y * uUp;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view SkyFragment = R"(
+in vec3 vDirection;
 uniform vec3 uTint;
 uniform vec3 uFogColor;
 uniform float uHaze;
@@ -131,55 +162,49 @@ float Hash(vec3 p) {
 }
 
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 direction = normalize(vDirection);
     float up = direction.y;
     vec3 zenith = vec3(0.16, 0.20, 0.34);
     vec3 horizon = vec3(0.52, 0.46, 0.50);
     vec3 ground = vec3(0.08, 0.08, 0.09);
-    vec3 sky = up > 0.0 ? mix(horizon, zenith, pow(up, 0.55)) : mix(horizon, ground, pow(-up, 0.4));
+    vec3 sky = up > 0.0 ? mix(horizon, zenith, sqrt(up)) : mix(horizon, ground, sqrt(-up));
     sky *= uTint;
     float darkness = 1.0 - clamp(dot(sky, vec3(0.3, 0.59, 0.11)) * 4.0, 0.0, 1.0);
-    float star = step(0.9985, Hash(floor(direction * 280.0))) * smoothstep(0.05, 0.35, up);
+    float star = step(0.9985, Hash(floor(direction * 280.0))) * clamp(up * 3.0 - 0.15, 0.0, 1.0);
     sky += vec3(0.75, 0.8, 0.9) * star * darkness;
     float haze = exp(-max(up, 0.0) * 5.0) * uHaze;
-    fColor = vec4(mix(sky, uFogColor, haze), 1.0);
+    fColor = vec4(Finish(mix(sky, uFogColor, haze)), 1.0);
 }
 )";
 
-// The closing pass: the scene's picture scaled to the window, darker towards the edges, and a film grain that
-// moves every frame.
+// The 3D picture scaled up to the window.
 constexpr std::string_view PostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uResolution;
-uniform float uTime;
-uniform float uGrain;
-uniform float uVignette;
 out vec4 fColor;
-
-void main() {
-    vec3 color = texture(uScene, vUv).rgb;
-    vec2 q = vUv - 0.5;
-    q.x *= uResolution.x / max(uResolution.y, 1.0);
-    float r = length(q);
-    color *= mix(1.0, smoothstep(1.1, 0.3, r), uVignette);
-    vec2 cell = floor(gl_FragCoord.xy) + vec2(fract(uTime * 7.31) * 419.0, fract(uTime * 3.17) * 283.0);
-    float grain = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    color += grain * uGrain * (0.6 + 0.4 * (1.0 - color.g));
-    fColor = vec4(color, 1.0);
-}
+void main() { fColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
-constexpr std::array<ShaderSource, 3> All = {{
-    {"mesh", MeshVertex, MeshFragment},
-    {"sky", FullScreenVertex, SkyFragment},
-    {"post", FullScreenVertex, PostFragment},
-}};
+constexpr std::string_view Version = "#version 330 core\n";
 
 }  // namespace
 
-std::span<const ShaderSource> Shaders() { return All; }
+ShaderSource MeshShader(int lights) {
+    return {"mesh with " + std::to_string(lights) + " lights", std::string(MeshVertex),
+            std::string(Version) + "#define LIGHT_COUNT " + std::to_string(lights) + "\n" + std::string(Finish) +
+                std::string(MeshFragment)};
+}
+
+ShaderSource SkyShader() { return {"sky", std::string(SkyVertex), std::string(Version) + std::string(Finish) + std::string(SkyFragment)}; }
+
+ShaderSource PostShader() { return {"post", std::string(FullScreenVertex), std::string(PostFragment)}; }
+
+std::vector<ShaderSource> AllShaders() {
+    std::vector<ShaderSource> all;
+    for (int lights = 0; lights <= MaxLights; ++lights) all.push_back(MeshShader(lights));
+    all.push_back(SkyShader());
+    all.push_back(PostShader());
+    return all;
+}
 
 }  // namespace hush::engine::gl

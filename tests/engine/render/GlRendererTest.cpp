@@ -126,14 +126,21 @@ TEST_F(GlRendererTest, EveryShaderCompilesAndLinksAndABrokenOneSaysWhy) {
 }
 
 TEST_F(GlRendererTest, TheSkyAtTheTopOfTheFrameTakesTheSkyMaterialsTint) {
-    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::White());
-    const Color day = Patch(Frame(), Width / 2, 8);
-    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.06f, 0.06f, 0.1f, 1.f});
-    const Color night = Patch(Frame(), Width / 2, 8);
-    EXPECT_GT(Brightness(day), 0.15f);
-    EXPECT_GT(day.b, day.r) << "a day's sky is bluish up high";
-    EXPECT_LT(Brightness(night), 0.05f);
-    EXPECT_GT(Brightness(day), 4.f * Brightness(night));
+    // Drawn at half the window's pixels and scaled up (as on a software rasteriser), and straight into the window.
+    for (const float scale : {0.5f, 1.f}) {
+        SCOPED_TRACE(scale);
+        GlRendererOptions options;
+        options.RenderScale = scale;
+        _engine->SetRenderer(std::make_unique<GlRenderer>(*_engine, options));
+        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::White());
+        const Color day = Patch(Frame(), Width / 2, 8);
+        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.06f, 0.06f, 0.1f, 1.f});
+        const Color night = Patch(Frame(), Width / 2, 8);
+        EXPECT_GT(Brightness(day), 0.15f);
+        EXPECT_GT(day.b, day.r) << "a day's sky is bluish up high";
+        EXPECT_LT(Brightness(night), 0.05f);
+        EXPECT_GT(Brightness(day), 4.f * Brightness(night));
+    }
 }
 
 TEST_F(GlRendererTest, AMeshShowsItsColourNearAndTheFogsFarAway) {

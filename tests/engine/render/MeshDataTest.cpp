@@ -50,6 +50,7 @@ TEST(MeshData, ProceduralShapesFaceOutwardsAndFillTheirBounds) {
             EXPECT_NEAR(glm::length(a.Normal), 1.f, 1e-4f);
         }
         EXPECT_EQ(wrong, 0);
+        EXPECT_LT(mesh->Vertices.size(), mesh->Indices.size()) << "the triangles share their vertices";
     }
 }
 

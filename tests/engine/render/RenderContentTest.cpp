@@ -222,6 +222,9 @@ TEST_F(RenderContentTest, PicturesAreMadeByCodeOrReadFromFilesOnceEach) {
                    {"name": "B", "components": [{"type": "RectTransform"}, {"type": "Image", "Picture": "ui/Dot"}]},
                    {"name": "C", "components": [{"type": "RectTransform"}, {"type": "Image", "Picture": "pictures/small.png"}]}])");
     ASSERT_EQ(LoadError(), "");
+    EXPECT_EQ(made, 0) << "a picture the game makes is made when first drawn: a headless run never makes it";
+    (void)_engine->Pictures().Get("ui/Dot");
+    EXPECT_EQ(_engine->Pictures().Get("ui/Dot")->Width, 4);
     EXPECT_EQ(made, 1);
     const auto read = _engine->Pictures().Get("pictures/small.png");
     ASSERT_EQ(read->Width, 3);
