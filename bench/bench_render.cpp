@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/GameRegistration.h"
+#include "composition/GameRegistration.h"
 #include "engine/ContentLoader.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"

@@ -23,6 +23,7 @@
 #include "core/IAnalyticService.h"
 #include "composition/ServicesInstaller.h"
 #include "engine/ComponentRegistry.h"
+#include "night/NightPictures.h"
 #include "night/NightRegistration.h"
 #include "player/Player.h"
 #include "player/PlayerPictures.h"
@@ -92,6 +93,7 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<InterstitialEveryTime>("InterstitialEveryTime");
     RegisterPlayerPictures(engine.Pictures());
     RegisterScreensPictures(engine.Pictures());
+    RegisterNightPictures(engine.Pictures());
 
     // The game's mix: the effects under the master, each with its volume exposed in decibels.
     engine::AudioMixer& mixer = engine.Mixer();

@@ -72,7 +72,7 @@ TEST_F(GameWindow, APopupCoversTheCentreThatPlayShowsTheWorldIn) {
     ASSERT_EQ(dialog.Height, 720);
     const engine::Color covered = Patch(dialog, 640, 360);
     EXPECT_GT(Brightness(covered), 0.95f) << "the platform's permission dialog sits in the middle of the screen";
-    EXPECT_LT(Brightness(Patch(play, 640, 360)), 0.5f) << "playing, the middle shows the dark level";
+    EXPECT_LT(Brightness(Patch(play, 640, 360)), 0.85f) << "playing, the middle shows the level through its fog";
     EXPECT_GT(Brightness(Patch(play, 640, 14)), 0.15f) << "the sky at the top of the frame by day";
     EXPECT_GT(Patch(play, 640, 14).b, Patch(play, 640, 14).r) << "a bluish sky";
 }

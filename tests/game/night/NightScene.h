@@ -16,6 +16,7 @@
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/render/PictureLibrary.h"
 #include "engine/IInstaller.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -26,6 +27,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/RectTransform.h"
 #include "night/ModelScream.h"
+#include "night/NightPictures.h"
 #include "night/NightRegistration.h"
 #include "night/Position.h"
 #include "night/SpawnPositions.h"
@@ -91,6 +93,8 @@ public:
     NightWorld() : engine(Options()) {
         engine.Log().AddSink(log);
         RegisterNightComponents(engine.Components());
+        // The game's templates name the scream windows' pictures, which the game makes in code.
+        RegisterNightPictures(engine.Pictures());
     }
     ~NightWorld() { engine.Log().RemoveSink(log); }
     NightWorld(const NightWorld&) = delete;

@@ -15,7 +15,7 @@
 #include "player/CameraController.h"
 #include "player/DesktopLook.h"
 #include "player/Player.h"
-#include "tests/game/support/GameContent.h"
+#include "tests/support/GameContent.h"
 
 namespace hush {
 namespace {
