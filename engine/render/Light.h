@@ -26,7 +26,7 @@ public:
     engine::Color Color = engine::Color::White();
     float Intensity = 1.f;
     float Range = 10.f;
-    // The cone's full opening, in degrees; the beam softens over its outer fifth.
+    // The cone's full opening, in degrees; the beam softens over its outer half.
     float SpotAngle = 40.f;
 
     void OnEnable() override;

@@ -369,7 +369,8 @@ struct GlRenderer::State {
             directions[std::size_t(i)] = transform.Forward();
             if (light.Type == LightType::Spot) {
                 const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
-                const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.8f));
+                // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
+                const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
                 shapes[std::size_t(i)] = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
             } else {
                 shapes[std::size_t(i)] = {1.f / light.Range, -2.f, 1.f};

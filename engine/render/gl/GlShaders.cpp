@@ -164,11 +164,12 @@ float Hash(vec3 p) {
 void main() {
     vec3 direction = normalize(vDirection);
     float up = direction.y;
-    vec3 zenith = vec3(0.16, 0.20, 0.34);
-    vec3 horizon = vec3(0.52, 0.46, 0.50);
-    vec3 ground = vec3(0.08, 0.08, 0.09);
+    vec3 zenith = vec3(0.19, 0.21, 0.30);
+    vec3 horizon = vec3(0.50, 0.48, 0.50);
+    vec3 ground = vec3(0.06, 0.06, 0.07);
     vec3 sky = up > 0.0 ? mix(horizon, zenith, sqrt(up)) : mix(horizon, ground, sqrt(-up));
-    sky *= uTint;
+    // A tint of one half leaves the sky as it is (the sky material's convention): day greys and blues, night near black.
+    sky *= uTint * 2.0;
     float darkness = 1.0 - clamp(dot(sky, vec3(0.3, 0.59, 0.11)) * 4.0, 0.0, 1.0);
     float star = step(0.9985, Hash(floor(direction * 280.0))) * clamp(up * 3.0 - 0.15, 0.0, 1.0);
     sky += vec3(0.75, 0.8, 0.9) * star * darkness;

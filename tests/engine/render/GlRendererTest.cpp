@@ -132,9 +132,10 @@ TEST_F(GlRendererTest, TheSkyAtTheTopOfTheFrameTakesTheSkyMaterialsTint) {
         GlRendererOptions options;
         options.RenderScale = scale;
         _engine->SetRenderer(std::make_unique<GlRenderer>(*_engine, options));
-        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::White());
+        // The game's day and night tints.
+        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.362718f, 0.51f, 0.53f, 1.f});
         const Color day = Patch(Frame(), Width / 2, 8);
-        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.06f, 0.06f, 0.1f, 1.f});
+        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.063f, 0.063f, 0.063f, 1.f});
         const Color night = Patch(Frame(), Width / 2, 8);
         EXPECT_GT(Brightness(day), 0.15f);
         EXPECT_GT(day.b, day.r) << "a day's sky is bluish up high";
