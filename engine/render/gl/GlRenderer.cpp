@@ -259,6 +259,10 @@ struct GlRenderer::State {
     GLuint SceneColor = 0;
     GLuint SceneDepth = 0;
     glm::ivec2 TargetSize{0, 0};
+    // The torch whose beam shows in the fog this frame: the first spot light lit by, or none (a black colour).
+    glm::vec3 BeamDirection{0.f, 0.f, 1.f};
+    glm::vec3 BeamColor{0.f};
+    glm::vec2 BeamCone{1.f, 1.f};
     std::unique_ptr<gl::GlUi> Ui;
     std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point LastUi = Started;
@@ -361,6 +365,7 @@ struct GlRenderer::State {
         Mesh = &*program;
         Mesh->Use();
         std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        BeamColor = glm::vec3(0.f);
         for (int i = 0; i < count; ++i) {
             const Light& light = *chosen[std::size_t(i)].Which;
             const Transform& transform = light.GetTransform();
@@ -372,6 +377,12 @@ struct GlRenderer::State {
                 // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
                 const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
                 shapes[std::size_t(i)] = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
+                // Spot lights rank first: the first is the torch.
+                if (i == 0) {
+                    BeamDirection = directions[0];
+                    BeamColor = colors[0];
+                    BeamCone = {outer, shapes[0].z};
+                }
             } else {
                 shapes[std::size_t(i)] = {1.f / light.Range, -2.f, 1.f};
             }
@@ -453,7 +464,10 @@ struct GlRenderer::State {
         glUniform3f(Sky["uTint"], tint.r, tint.g, tint.b);
         glUniform3f(Sky["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
         // Thick fog swallows the horizon; thin fog only hazes it.
-        glUniform1f(Sky["uHaze"], settings.Fog ? 1.f - std::exp(-std::max(settings.FogDensity, 0.f) * 60.f) : 0.f);
+        const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
+        glUniform1f(Sky["uHaze"], 1.f - std::exp(-density * 60.f));
+        // Past a density of 0.2 (five metres to see through) the fog hides the sky whole.
+        glUniform1f(Sky["uSkyHidden"], std::clamp((density - 0.08f) / 0.12f, 0.f, 1.f));
         SetFinish(Sky);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -463,8 +477,11 @@ struct GlRenderer::State {
         glDepthFunc(GL_LESS);
     }
 
-    // The closing touches' uniforms (see the shaders' Finish), for a program in use.
+    // The closing touches' uniforms (see the shaders' Finish and Beam), for a program in use.
     void SetFinish(Program& program) {
+        glUniform3fv(program["uBeamDirection"], 1, glm::value_ptr(BeamDirection));
+        glUniform3fv(program["uBeamColor"], 1, glm::value_ptr(BeamColor));
+        glUniform2fv(program["uBeamCone"], 1, glm::value_ptr(BeamCone));
         const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count();
         glUniform2f(program["uTargetSize"], static_cast<float>(TargetSize.x), static_cast<float>(TargetSize.y));
         glUniform1f(program["uTime"], std::fmod(seconds, 1000.f));

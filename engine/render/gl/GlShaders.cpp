@@ -36,6 +36,19 @@ vec3 Finish(vec3 color) {
 }
 )";
 
+// The torch's beam seen in the fog: the fog between the eye and what it sees glows with the torch's light where the
+// line of sight runs inside its cone. `fogAmount` is how much of that line is fog (0 to 1).
+constexpr std::string_view Beam = R"(
+uniform vec3 uBeamDirection;
+uniform vec3 uBeamColor;
+// x: the cosine of the cone's half angle; y: 1 / the soft edge's width.
+uniform vec2 uBeamCone;
+vec3 Beam(vec3 ray, float fogAmount) {
+    float inside = clamp((dot(ray, uBeamDirection) - uBeamCone.x) * uBeamCone.y, 0.0, 1.0);
+    return uBeamColor * (inside * inside * fogAmount * 0.08);
+}
+)";
+
 constexpr std::string_view MeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -128,6 +141,7 @@ void main() {
     color = mix(uFogColor, color, fog);
     // What glows is seen through the fog for longer than what is lit: as if the fog were thinner for it.
     if (uGlows != 0) color += uEmission * max(exp(-uFogDensity * distance * 0.4) - fog, 0.0) * 0.6;
+    color += Beam(-view, 1.0 - fog);
     fColor = vec4(Finish(color), 1.0);
 }
 )";
@@ -153,6 +167,8 @@ in vec3 vDirection;
 uniform vec3 uTint;
 uniform vec3 uFogColor;
 uniform float uHaze;
+// 0 for a thin fog that only hazes the horizon, 1 for one so thick that nothing of the sky shows through.
+uniform float uSkyHidden;
 out vec4 fColor;
 
 float Hash(vec3 p) {
@@ -173,8 +189,8 @@ void main() {
     float darkness = 1.0 - clamp(dot(sky, vec3(0.3, 0.59, 0.11)) * 4.0, 0.0, 1.0);
     float star = step(0.9985, Hash(floor(direction * 280.0))) * clamp(up * 3.0 - 0.15, 0.0, 1.0);
     sky += vec3(0.75, 0.8, 0.9) * star * darkness;
-    float haze = exp(-max(up, 0.0) * 5.0) * uHaze;
-    fColor = vec4(Finish(mix(sky, uFogColor, haze)), 1.0);
+    float haze = mix(exp(-max(up, 0.0) * 5.0), 1.0, uSkyHidden) * uHaze;
+    fColor = vec4(Finish(mix(sky, uFogColor, haze) + Beam(direction, haze)), 1.0);
 }
 )";
 
@@ -193,10 +209,12 @@ constexpr std::string_view Version = "#version 330 core\n";
 ShaderSource MeshShader(int lights) {
     return {"mesh with " + std::to_string(lights) + " lights", std::string(MeshVertex),
             std::string(Version) + "#define LIGHT_COUNT " + std::to_string(lights) + "\n" + std::string(Finish) +
-                std::string(MeshFragment)};
+                std::string(Beam) + std::string(MeshFragment)};
 }
 
-ShaderSource SkyShader() { return {"sky", std::string(SkyVertex), std::string(Version) + std::string(Finish) + std::string(SkyFragment)}; }
+ShaderSource SkyShader() {
+    return {"sky", std::string(SkyVertex), std::string(Version) + std::string(Finish) + std::string(Beam) + std::string(SkyFragment)};
+}
 
 ShaderSource PostShader() { return {"post", std::string(FullScreenVertex), std::string(PostFragment)}; }
 
