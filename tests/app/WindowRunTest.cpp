@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/Picture.h"
 #include "engine/render/PictureFile.h"
 #include "tests/support/HushProcess.h"
@@ -75,6 +77,31 @@ TEST_F(GameWindow, APopupCoversTheCentreThatPlayShowsTheWorldIn) {
     EXPECT_LT(Brightness(Patch(play, 640, 360)), 0.85f) << "playing, the middle shows the level through its fog";
     EXPECT_GT(Brightness(Patch(play, 640, 14)), 0.15f) << "the sky at the top of the frame by day";
     EXPECT_GT(Patch(play, 640, 14).b, Patch(play, 640, 14).r) << "a bluish sky";
+}
+
+TEST_F(GameWindow, TheSkyAtTheTopOfTheFrameDarkensWhenNightFalls) {
+    // The game's content with a night that falls after one second of walking (then fifteen of dusk), in a smaller
+    // window so that the frames come quickly; the strip along the top of the frame is free of the UI.
+    const fs::path content = _dir / "content";
+    fs::copy(HUSH_CONTENT_DIR, content, fs::copy_options::recursive);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(content / "scenes" / "game.json"));
+    for (auto& object : scene.at("objects")) {
+        if (object.value("name", "") != "TimeDay") continue;
+        for (auto& component : object.at("components")) component["_secondToNight"] = 1;
+    }
+    std::ofstream(content / "scenes" / "game.json") << scene.dump();
+    ASSERT_EQ(Play("--screen 640x360 --permission granted --mic none --content " + content.string(),
+                   "[" R"({"at": 0.2, "click": "HeadphonesPopupOkButton"},)"
+                   R"({"at": 0.3, "click": "CompleteButton"},)" + Shoot(0.4, "day") + "," +
+                       R"({"at": 0.5, "stick": [-1, 0]},)" + Shoot(18.0, "night") + "," + R"({"at": 18.0, "quit": true}])"),
+              0)
+        << Errors();
+    const engine::Color day = Patch(Shot("day"), 320, 8, 4);
+    const engine::Color night = Patch(Shot("night"), 320, 8, 4);
+    EXPECT_GT(Brightness(day), 0.2f) << "a misty day";
+    EXPECT_GT(day.b, day.r) << "bluish";
+    EXPECT_LT(Brightness(night), 0.12f) << "the night's sky, or the fog that hides it";
+    EXPECT_LT(Brightness(night), Brightness(day) * 0.4f);
 }
 
 TEST_F(GameWindow, TheMetersBarGrowsWithALoudMicrophone) {
