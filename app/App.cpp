@@ -23,8 +23,8 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/MicrophoneBackends.h"
 #include "platform/PlatformInstaller.h"
-#include "platform/android/PermissionMode.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
+#include "platform/android/PermissionMode.h"
 #include "platform/joystick/OnScreenJoystick.h"
 
 namespace hush::app {

@@ -64,7 +64,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 return std::string("expects WIDTHxHEIGHT, each 64 to 16384, like 1280x720");
             return std::string();
         });
-    cli.add_flag("--touch", options.Touch, "Play as on a touch screen: the mouse is a finger, the phone's controls show");
+    cli.add_flag("--touch", options.Touch,
+                 "Play as on a touch screen: the mouse is a finger, the phone's controls show");
     cli.add_flag("--fixed-frames", options.FixedFrames,
                  "In a window, every frame advances the game by --frame-dt, as fast as it can be drawn");
     std::vector<std::string> screenshotEvery;
@@ -88,7 +89,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         char* end = nullptr;
         const double every = std::strtod(screenshotEvery[0].c_str(), &end);
         if (end == screenshotEvery[0].c_str() || *end != '\0' || !(every >= 0.01 && every <= 3600.0)) {
-            std::cerr << "hush: --screenshot-every: SECONDS is " << screenshotEvery[0] << ", not a number from 0.01 to 3600\n\n"
+            std::cerr << "hush: --screenshot-every: SECONDS is " << screenshotEvery[0]
+                      << ", not a number from 0.01 to 3600\n\n"
                       << cli.help();
             return {std::nullopt, 2};
         }

@@ -1,10 +1,10 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cctype>
 #include <cstdio>
 #include <utility>
 
@@ -28,8 +28,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view Actions[] = {"click", "slider", "stick", "axes", "touch", "key", "snapshot", "quit",
-                                        "screenshot"};
+constexpr std::string_view Actions[] = {"click", "slider",   "stick", "axes",      "touch",
+                                        "key",   "snapshot", "quit",  "screenshot"};
 constexpr const char* PhaseNames = "began, moved, stationary, ended, canceled";
 constexpr std::pair<std::string_view, engine::TouchPhase> Phases[] = {
     {"began", engine::TouchPhase::Began},           {"moved", engine::TouchPhase::Moved},

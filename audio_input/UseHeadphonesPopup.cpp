@@ -21,7 +21,8 @@ void UseHeadphonesPopup::Start() {
 
 void UseHeadphonesPopup::Show() {
     Object().SetActive(true);
-    if (engine::Button* button = _okButton.Get()) _okClicked = button->OnClick.Subscribe(this, &UseHeadphonesPopup::Hide);
+    if (engine::Button* button = _okButton.Get())
+        _okClicked = button->OnClick.Subscribe(this, &UseHeadphonesPopup::Hide);
 }
 
 void UseHeadphonesPopup::Hide() {

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,7 +126,8 @@ private:
         engine::Scene& scene = *_engine->ActiveScene();
         for (int i = 0; i < count; ++i) {
             engine::SceneObject& creature = scene.CreateObject("Creature");
-            const auto part = [&](const char* mesh, glm::vec3 size, glm::vec3 centre, const std::shared_ptr<engine::Material>& material) {
+            const auto part = [&](const char* mesh, glm::vec3 size, glm::vec3 centre,
+                                  const std::shared_ptr<engine::Material>& material) {
                 auto& renderer = creature.AddComponent<engine::MeshRenderer>();
                 renderer.Mesh.Name = mesh;
                 renderer.Size = size;
@@ -148,7 +149,8 @@ private:
             if (!creature) continue;
             const float lane = static_cast<float>(i) - 4.5f;
             const float z = 6.f + static_cast<float>(i % 5) * 3.f + std::sin(_clock * 0.7f + static_cast<float>(i));
-            creature->GetTransform().SetPosition({lane * 1.6f + std::sin(_clock + static_cast<float>(i)) * 0.8f, 0.f, z});
+            creature->GetTransform().SetPosition(
+                {lane * 1.6f + std::sin(_clock + static_cast<float>(i)) * 0.8f, 0.f, z});
             creature->GetTransform().SetEulerAngles({0.f, 180.f + lane * 8.f, 0.f});
         }
     }
@@ -163,7 +165,8 @@ private:
 void Percentiles(benchmark::State& state, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const auto at = [&samples](double share) {
-        return samples[std::min(samples.size() - 1, static_cast<std::size_t>(share * static_cast<double>(samples.size())))];
+        return samples[std::min(samples.size() - 1,
+                                static_cast<std::size_t>(share * static_cast<double>(samples.size())))];
     };
     state.counters["median_ms"] = at(0.5) * 1000.0;
     state.counters["p99_ms"] = at(0.99) * 1000.0;

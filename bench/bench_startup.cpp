@@ -27,8 +27,8 @@ double TimeToFirstFrame(const std::filesystem::path& data) {
     int out[2];
     if (::pipe(out) != 0) return -1.0;
     const std::string dataDir = data.string();
-    const char* argv[] = {HUSH_BINARY, "--fixed-frames", "--seconds", "0.2", "--mic", "none", "--permission", "granted",
-                          "--data-dir", dataDir.c_str(), nullptr};
+    const char* argv[] = {HUSH_BINARY,    "--fixed-frames", "--seconds",  "0.2",           "--mic", "none",
+                          "--permission", "granted",        "--data-dir", dataDir.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
@@ -60,7 +60,8 @@ double TimeToFirstFrame(const std::filesystem::path& data) {
 }
 
 void FirstFrame(benchmark::State& state) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("hush-startup-" + std::to_string(::getpid()));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("hush-startup-" + std::to_string(::getpid()));
     for (auto _ : state) {
         // Each run a first start, as a fresh install: the settings window, the headphones advice.
         std::filesystem::remove_all(data);

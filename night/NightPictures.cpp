@@ -43,8 +43,10 @@ engine::Picture ScreamFace() {
         canvas.Ellipse({x, 152.f}, {29.f, 37.f}, Color{0.01f, 0.f, 0.f, 1.f});
         canvas.Circle({x + (x < 320.f ? 4.f : -4.f), 156.f}, 4.5f, Color{0.95f, 0.92f, 0.85f, 1.f});
         // What runs from them.
-        canvas.Line({x - 6.f, 186.f}, {x - 12.f + Wobble(static_cast<int>(x), 6.f), 268.f}, 4.f, Color{0.45f, 0.f, 0.f, 0.95f});
-        canvas.Line({x + 8.f, 188.f}, {x + 10.f + Wobble(static_cast<int>(x) + 7, 6.f), 240.f}, 3.f, Color{0.4f, 0.f, 0.f, 0.9f});
+        canvas.Line({x - 6.f, 186.f}, {x - 12.f + Wobble(static_cast<int>(x), 6.f), 268.f}, 4.f,
+                    Color{0.45f, 0.f, 0.f, 0.95f});
+        canvas.Line({x + 8.f, 188.f}, {x + 10.f + Wobble(static_cast<int>(x) + 7, 6.f), 240.f}, 3.f,
+                    Color{0.4f, 0.f, 0.f, 0.9f});
     }
     // Brows drawn up in terror.
     canvas.Line({246.f, 106.f}, {306.f, 96.f}, 7.f, Color{0.12f, 0.1f, 0.08f, 0.9f});
@@ -55,7 +57,8 @@ engine::Picture ScreamFace() {
     for (int i = 0; i < 7; ++i) {
         const float x = 292.f + static_cast<float>(i) * 9.3f;
         canvas.Line({x, 212.f}, {x + Wobble(i, 2.f), 226.f + Wobble(i + 9, 5.f)}, 5.f, Color{0.85f, 0.8f, 0.62f, 1.f});
-        canvas.Line({x, 334.f}, {x + Wobble(i + 20, 2.f), 322.f + Wobble(i + 29, 4.f)}, 4.f, Color{0.8f, 0.75f, 0.58f, 1.f});
+        canvas.Line({x, 334.f}, {x + Wobble(i + 20, 2.f), 322.f + Wobble(i + 29, 4.f)}, 4.f,
+                    Color{0.8f, 0.75f, 0.58f, 1.f});
     }
     canvas.Grain(0.09f, 7);
     return picture;

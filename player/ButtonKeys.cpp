@@ -25,7 +25,8 @@ void ButtonKeys::Register(engine::ComponentType& type) {
     type.Field("Keys", &ButtonKeys::Keys);
     type.Validate<ButtonKeys>([](const ButtonKeys& keys) {
         for (const std::string& name : keys.Keys) {
-            if (!engine::KeyFromName(name)) engine::ThrowFieldError("field 'Keys' names '" + name + "', which is not a key");
+            if (!engine::KeyFromName(name))
+                engine::ThrowFieldError("field 'Keys' names '" + name + "', which is not a key");
         }
     });
 }

@@ -6,8 +6,8 @@
 #include "engine/Cursor.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
-#include "engine/Screen.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Slider.h"
 
@@ -36,7 +36,8 @@ void DesktopLook::SetSensitivity(float sensitivity) {
 }
 
 void DesktopLook::Start() {
-    Sensitivity = std::clamp(GetEngine().Prefs().GetFloat(SensitivityKey, Sensitivity), LowestSensitivity, HighestSensitivity);
+    Sensitivity =
+        std::clamp(GetEngine().Prefs().GetFloat(SensitivityKey, Sensitivity), LowestSensitivity, HighestSensitivity);
     if (engine::Slider* slider = SensitivitySlider.Get()) slider->SetValueWithoutNotify(Sensitivity);
     if (engine::SceneObject* row = SettingsRow.Get())
         row->SetActive(GetEngine().GetInput().GetPlayDevice() == engine::PlayDevice::MouseAndKeyboard);

@@ -1,7 +1,6 @@
 #include "screens/ScreensPictures.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/render/PictureCanvas.h"

@@ -20,8 +20,8 @@ struct Alias {
 };
 
 constexpr Alias Aliases[] = {
-    {"LeftArrow", Key::LeftArrow}, {"RightArrow", Key::RightArrow}, {"UpArrow", Key::UpArrow},
-    {"DownArrow", Key::DownArrow}, {"Enter", Key::Return},     {"Left Ctrl", Key::LeftControl},
+    {"LeftArrow", Key::LeftArrow},     {"RightArrow", Key::RightArrow}, {"UpArrow", Key::UpArrow},
+    {"DownArrow", Key::DownArrow},     {"Enter", Key::Return},          {"Left Ctrl", Key::LeftControl},
     {"Right Ctrl", Key::RightControl},
 };
 

@@ -30,7 +30,8 @@ Camera::~Camera() {
 
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& transform = GetTransform();
-    const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.f), transform.Position()) * glm::mat4_cast(transform.Rotation());
+    const glm::mat4 cameraToWorld =
+        glm::translate(glm::mat4(1.f), transform.Position()) * glm::mat4_cast(transform.Rotation());
     return glm::inverse(cameraToWorld);
 }
 

@@ -1,15 +1,15 @@
 #include "engine/render/GltfMesh.h"
 
-#include <cstring>
-#include <string>
+#include <tiny_gltf.h>
 
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
-#include <tiny_gltf.h>
+#include <string>
 
 namespace hush::engine {
 
@@ -36,7 +36,8 @@ public:
         for (std::size_t i = 0; i < accessor.count; ++i) {
             for (int c = 0; c < width; ++c) {
                 const unsigned char* at = data + i * stride + std::size_t(c) * componentSize;
-                values[i * std::size_t(width) + std::size_t(c)] = Component(at, accessor.componentType, accessor.normalized, what);
+                values[i * std::size_t(width) + std::size_t(c)] =
+                    Component(at, accessor.componentType, accessor.normalized, what);
             }
         }
         return values;
@@ -52,15 +53,20 @@ public:
             const unsigned char* at = data + i * stride;
             std::uint32_t index = 0;
             switch (accessor.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: index = *at; break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    index = *at;
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                     std::uint16_t value;
                     std::memcpy(&value, at, sizeof value);
                     index = value;
                     break;
                 }
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&index, at, sizeof index); break;
-                default: Fail(what + ": are not unsigned integers");
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                    std::memcpy(&index, at, sizeof index);
+                    break;
+                default:
+                    Fail(what + ": are not unsigned integers");
             }
             if (index >= vertexCount)
                 Fail(what + ": name vertex " + std::to_string(index) + " of " + std::to_string(vertexCount));
@@ -92,7 +98,8 @@ private:
         const tinygltf::BufferView& view = _model.bufferViews[std::size_t(accessor.bufferView)];
         if (view.buffer < 0 || std::size_t(view.buffer) >= _model.buffers.size()) Fail(what + ": has no buffer");
         const tinygltf::Buffer& buffer = _model.buffers[std::size_t(view.buffer)];
-        const int componentSizeSigned = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
+        const int componentSizeSigned =
+            tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
         const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
         if (componentSizeSigned <= 0 || components <= 0) Fail(what + ": has an unknown component type");
         const std::size_t componentSize = std::size_t(componentSizeSigned);
@@ -116,13 +123,15 @@ private:
                 if (!std::isfinite(value)) Fail(what + ": holds a number that is not finite");
                 return value;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *at / 255.f : *at;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return normalized ? *at / 255.f : *at;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                 std::uint16_t value;
                 std::memcpy(&value, at, sizeof value);
                 return normalized ? value / 65535.f : value;
             }
-            default: Fail(what + ": has a component type that is not read here");
+            default:
+                Fail(what + ": has a component type that is not read here");
         }
     }
 
@@ -185,7 +194,8 @@ public:
                 uvs = _reader.Floats(found->second, 2, where + " TEXCOORD_0");
             if (const auto found = primitive.attributes.find("COLOR_0"); found != primitive.attributes.end()) {
                 const std::size_t accessor = std::size_t(found->second);
-                if (accessor < _model.accessors.size() && _model.accessors[accessor].type == TINYGLTF_TYPE_VEC3) colorWidth = 3;
+                if (accessor < _model.accessors.size() && _model.accessors[accessor].type == TINYGLTF_TYPE_VEC3)
+                    colorWidth = 3;
                 colors = _reader.Floats(found->second, colorWidth, where + " COLOR_0");
             }
             for (const auto* list : {&normals, &uvs}) {
@@ -211,16 +221,19 @@ public:
             const auto first = static_cast<std::uint32_t>(_mesh.Vertices.size());
             for (std::size_t i = 0; i < count; ++i) {
                 MeshVertex vertex;
-                vertex.Position = Mirror(glm::vec3(world * glm::vec4(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2], 1.f)));
+                vertex.Position = Mirror(
+                    glm::vec3(world * glm::vec4(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2], 1.f)));
                 if (!normals.empty()) {
-                    const glm::vec3 n = normalMatrix * glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
+                    const glm::vec3 n =
+                        normalMatrix * glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
                     vertex.Normal = glm::length(n) > 0.f ? Mirror(glm::normalize(n)) : glm::vec3(0.f, 1.f, 0.f);
                 }
                 if (!uvs.empty()) vertex.Uv = {uvs[i * 2], uvs[i * 2 + 1]};
                 glm::vec4 color = base;
                 if (!colors.empty()) {
                     const std::size_t at = i * std::size_t(colorWidth);
-                    color *= glm::vec4(colors[at], colors[at + 1], colors[at + 2], colorWidth == 4 ? colors[at + 3] : 1.f);
+                    color *=
+                        glm::vec4(colors[at], colors[at + 1], colors[at + 2], colorWidth == 4 ? colors[at + 3] : 1.f);
                 }
                 vertex.Color = color;
                 _mesh.Vertices.push_back(vertex);
@@ -270,11 +283,9 @@ MeshData ReadGltfMesh(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, error)) throw MeshError(label + ": does not exist");
     tinygltf::TinyGLTF loader;
     // Pictures inside a glTF file are not used (materials come from content), so they are not decoded.
-    loader.SetImageLoader(
-        [](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
-            return true;
-        },
-        nullptr);
+    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*,
+                             int, void*) { return true; },
+                          nullptr);
     tinygltf::Model model;
     std::string errors;
     std::string warnings;

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <map>
-#include <numbers>
-
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <map>
+#include <numbers>
 
 namespace hush::engine {
 
@@ -58,8 +57,8 @@ void AddDisc(MeshData& mesh, float y, glm::vec3 normal, int segments) {
         const float a1 = static_cast<float>(s + 1) / segments * 2.f * Pi;
         const glm::vec3 p0(0.5f * std::sin(a0), y, 0.5f * std::cos(a0));
         const glm::vec3 p1(0.5f * std::sin(a1), y, 0.5f * std::cos(a1));
-        mesh.AddTriangle(centre, Vertex(p0, normal, {0.5f + p0.x, 0.5f - p0.z}), Vertex(p1, normal, {0.5f + p1.x, 0.5f - p1.z}),
-                         normal);
+        mesh.AddTriangle(centre, Vertex(p0, normal, {0.5f + p0.x, 0.5f - p0.z}),
+                         Vertex(p1, normal, {0.5f + p1.x, 0.5f - p1.z}), normal);
     }
 }
 
@@ -73,7 +72,8 @@ void MeshData::AddTriangle(const MeshVertex& a, const MeshVertex& b, const MeshV
     // In this left-handed space a triangle runs counter-clockwise, seen from outside, when the plain cross product
     // of its edges points inwards.
     const bool counterClockwise = glm::dot(glm::cross(b.Position - a.Position, c.Position - a.Position), outward) < 0.f;
-    Indices.insert(Indices.end(), {base, counterClockwise ? base + 1 : base + 2, counterClockwise ? base + 2 : base + 1});
+    Indices.insert(Indices.end(),
+                   {base, counterClockwise ? base + 1 : base + 2, counterClockwise ? base + 2 : base + 1});
 }
 
 void MeshData::ComputeBounds() {
@@ -183,7 +183,9 @@ MeshData MakeCapsuleMesh(int segments, int rings) {
         }
         // A quad between row r and r + 1 bulges away from the centre of the half it belongs to; the band
         // between the halves bulges away from the axis.
-        centres.push_back(r < rings ? glm::vec3(0.f, 0.5f, 0.f) : r == rings ? glm::vec3(0.f) : glm::vec3(0.f, -0.5f, 0.f));
+        centres.push_back(r < rings    ? glm::vec3(0.f, 0.5f, 0.f)
+                          : r == rings ? glm::vec3(0.f)
+                                       : glm::vec3(0.f, -0.5f, 0.f));
     }
     JoinRows(mesh, rows, centres);
     mesh.ComputeBounds();

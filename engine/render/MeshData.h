@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <stdexcept>
+#include <vector>
 
 namespace hush::engine {
 

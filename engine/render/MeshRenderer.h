@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "engine/Color.h"
 #include "engine/Component.h"

@@ -12,7 +12,8 @@ namespace {
 float Lattice(int x, int y, int period, std::uint32_t seed) {
     x = ((x % period) + period) % period;
     y = ((y % period) + period) % period;
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
@@ -29,9 +30,10 @@ float Value(float u, float v, int period, std::uint32_t seed) {
     const float fy = y - static_cast<float>(y0);
     const float sx = fx * fx * (3.f - 2.f * fx);
     const float sy = fy * fy * (3.f - 2.f * fy);
-    const float top = Lattice(x0, y0, period, seed) + (Lattice(x0 + 1, y0, period, seed) - Lattice(x0, y0, period, seed)) * sx;
-    const float bottom =
-        Lattice(x0, y0 + 1, period, seed) + (Lattice(x0 + 1, y0 + 1, period, seed) - Lattice(x0, y0 + 1, period, seed)) * sx;
+    const float top =
+        Lattice(x0, y0, period, seed) + (Lattice(x0 + 1, y0, period, seed) - Lattice(x0, y0, period, seed)) * sx;
+    const float bottom = Lattice(x0, y0 + 1, period, seed) +
+                         (Lattice(x0 + 1, y0 + 1, period, seed) - Lattice(x0, y0 + 1, period, seed)) * sx;
     return top + (bottom - top) * sy;
 }
 

@@ -42,7 +42,9 @@ void Picture::Blend(int x, int y, Color color, float coverage) {
     const Color below = At(x, y);
     const float outAlpha = alpha + below.a * (1.f - alpha);
     if (outAlpha <= 0.f) return;
-    const auto mix = [&](float over, float under) { return (over * alpha + under * below.a * (1.f - alpha)) / outAlpha; };
+    const auto mix = [&](float over, float under) {
+        return (over * alpha + under * below.a * (1.f - alpha)) / outAlpha;
+    };
     Set(x, y, {mix(color.r, below.r), mix(color.g, below.g), mix(color.b, below.b), outAlpha});
 }
 

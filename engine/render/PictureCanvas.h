@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-
 #include <glm/vec2.hpp>
 
 #include "engine/Color.h"

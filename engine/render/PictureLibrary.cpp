@@ -14,7 +14,8 @@ std::shared_ptr<const Picture> PictureLibrary::Get(std::string_view name) {
     std::shared_ptr<const Picture> picture;
     if (const auto generator = _generators.find(name); generator != _generators.end()) {
         Picture generated = generator->second();
-        if (generated.Empty()) throw PictureError("picture '" + std::string(name) + "' is made by code as an empty picture");
+        if (generated.Empty())
+            throw PictureError("picture '" + std::string(name) + "' is made by code as an empty picture");
         picture = std::make_shared<const Picture>(std::move(generated));
     } else {
         const std::filesystem::path relative(name);
@@ -25,8 +26,8 @@ std::shared_ptr<const Picture> PictureLibrary::Get(std::string_view name) {
         const std::filesystem::path file = _contentRoot / relative;
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error))
-            throw PictureError("picture '" + std::string(name) + "' is neither made by the game nor a file: " +
-                               file.string() + " does not exist");
+            throw PictureError("picture '" + std::string(name) +
+                               "' is neither made by the game nor a file: " + file.string() + " does not exist");
         picture = std::make_shared<const Picture>(ReadPictureFile(file));
     }
     _made.emplace(std::string(name), picture);

@@ -188,7 +188,9 @@ bool Window::PumpEvents(Input& input, Screen& screen) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state.LetGo(input);
@@ -198,14 +200,17 @@ bool Window::PumpEvents(Input& input, Screen& screen) {
                 }
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: state.Key(input, event.key); break;
+            case SDL_KEYUP:
+                state.Key(input, event.key);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
                 // A locked cursor points at nothing: its clicks press nothing.
                 if (state.RelativeMode) break;
                 state.MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
-                input.QueueMouse(state.MouseDown, state.ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                input.QueueMouse(state.MouseDown, state.ToScreen(static_cast<float>(event.button.x),
+                                                                 static_cast<float>(event.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -214,7 +219,8 @@ bool Window::PumpEvents(Input& input, Screen& screen) {
                     input.QueueMouseMotion({static_cast<float>(event.motion.xrel) * scale.x,
                                             -static_cast<float>(event.motion.yrel) * scale.x});
                 } else {
-                    input.QueueMouse(state.MouseDown, state.ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                    input.QueueMouse(state.MouseDown, state.ToScreen(static_cast<float>(event.motion.x),
+                                                                     static_cast<float>(event.motion.y)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -225,14 +231,15 @@ bool Window::PumpEvents(Input& input, Screen& screen) {
                                          (1.f - event.tfinger.y) * static_cast<float>(size.y));
                 const int finger = state.FingerFor(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
                 if (finger < 0) break;
-                const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                          : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                       : TouchPhase::Moved;
                 input.QueueTouch(finger, phase, position);
                 if (phase == TouchPhase::Ended) state.Fingers.erase(event.tfinger.fingerId);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return open;

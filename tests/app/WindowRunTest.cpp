@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/render/Picture.h"
 #include "engine/render/PictureFile.h"
@@ -37,7 +36,9 @@ engine::Color Patch(const engine::Picture& picture, int x, int y, int half = 6) 
 // The game in its window on a display of the test's own, each frame a fixed 1/60 s, as fast as it draws.
 class GameWindow : public testing::HushProcess {
 protected:
-    void SetUp() override { ASSERT_TRUE(_display.Ready()) << "Xvfb could not start (scripts/install-deps installs xvfb)"; }
+    void SetUp() override {
+        ASSERT_TRUE(_display.Ready()) << "Xvfb could not start (scripts/install-deps installs xvfb)";
+    }
 
     int Play(const std::string& arguments, const std::string& script) {
         return Run("--fixed-frames " + arguments, script, 1, /*headless=*/false);
@@ -59,13 +60,15 @@ protected:
 };
 
 TEST_F(GameWindow, APopupCoversTheCentreThatPlayShowsTheWorldIn) {
-    ASSERT_EQ(Play("--permission prompt --mic none", "[" R"({"at": 0.3, "click": "HeadphonesPopupOkButton"},)"
-                                                     R"({"at": 0.5, "click": "CompleteButton"},)"
-                                                     R"({"at": 0.8, "click": "MicrophonePopupOkButton"},)" +
-                                                         Shoot(1.2, "dialog") + "," +
-                                                         R"({"at": 1.2, "click": "PermissionAllowButton"},)"
-                                                         R"({"at": 1.5, "click": "CompleteButton"},)" +
-                                                         Shoot(2.0, "play") + "]"),
+    ASSERT_EQ(Play("--permission prompt --mic none",
+                   "["
+                   R"({"at": 0.3, "click": "HeadphonesPopupOkButton"},)"
+                   R"({"at": 0.5, "click": "CompleteButton"},)"
+                   R"({"at": 0.8, "click": "MicrophonePopupOkButton"},)" +
+                       Shoot(1.2, "dialog") + "," +
+                       R"({"at": 1.2, "click": "PermissionAllowButton"},)"
+                       R"({"at": 1.5, "click": "CompleteButton"},)" +
+                       Shoot(2.0, "play") + "]"),
               0)
         << Errors();
     const engine::Picture dialog = Shot("dialog");
@@ -91,9 +94,11 @@ TEST_F(GameWindow, TheSkyAtTheTopOfTheFrameDarkensWhenNightFalls) {
     }
     std::ofstream(content / "scenes" / "game.json") << scene.dump();
     ASSERT_EQ(Play("--screen 640x360 --permission granted --mic none --content " + content.string(),
-                   "[" R"({"at": 0.2, "click": "HeadphonesPopupOkButton"},)"
-                   R"({"at": 0.3, "click": "CompleteButton"},)" + Shoot(0.4, "day") + "," +
-                       R"({"at": 0.5, "stick": [-1, 0]},)" + Shoot(18.0, "night") + "," + R"({"at": 18.0, "quit": true}])"),
+                   "["
+                   R"({"at": 0.2, "click": "HeadphonesPopupOkButton"},)"
+                   R"({"at": 0.3, "click": "CompleteButton"},)" +
+                       Shoot(0.4, "day") + "," + R"({"at": 0.5, "stick": [-1, 0]},)" + Shoot(18.0, "night") + "," +
+                       R"({"at": 18.0, "quit": true}])"),
               0)
         << Errors();
     const engine::Color day = Patch(Shot("day"), 320, 8, 4);
@@ -107,7 +112,8 @@ TEST_F(GameWindow, TheSkyAtTheTopOfTheFrameDarkensWhenNightFalls) {
 TEST_F(GameWindow, TheMetersBarGrowsWithALoudMicrophone) {
     // Quiet at first (0.05 x sensitivity 10 = 0.5), then loud (4) but under the limit of 5.
     ASSERT_EQ(Play("--permission granted --mic synth:0.05@0,0.4@1.5",
-                   "[" R"({"at": 0.3, "click": "HeadphonesPopupOkButton"},)"
+                   "["
+                   R"({"at": 0.3, "click": "HeadphonesPopupOkButton"},)"
                    R"({"at": 0.5, "click": "CompleteButton"},)" +
                        Shoot(1.3, "quiet") + "," + Shoot(2.5, "loud") + "," + R"({"at": 2.5, "quit": true}])"),
               0)

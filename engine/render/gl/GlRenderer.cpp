@@ -7,14 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-
-#include <glm/geometric.hpp>
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/mat3x3.hpp>
 
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
@@ -46,7 +45,8 @@ std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;
     program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    program ? glGetProgramInfoLog(object, length, nullptr, log.data()) : glGetShaderInfoLog(object, length, nullptr, log.data());
+    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
+            : glGetShaderInfoLog(object, length, nullptr, log.data());
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
     return log;
 }
@@ -135,15 +135,16 @@ GpuMesh Upload(const MeshData& mesh) {
     glBindVertexArray(gpu.Vao);
     glGenBuffers(1, &gpu.Vertices);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(MeshVertex)), mesh.Vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(MeshVertex)),
+                 mesh.Vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &gpu.Indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(std::uint32_t)),
                  mesh.Indices.data(), GL_STATIC_DRAW);
     const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offset));
     };
     attribute(0, 3, offsetof(MeshVertex, Position));
     attribute(1, 3, offsetof(MeshVertex, Normal));
@@ -168,7 +169,8 @@ Picture HalfSize(const Picture& picture) {
                     for (int dx = 0; dx < 2; ++dx) {
                         const int sx = std::min(x * 2 + dx, picture.Width - 1);
                         const int sy = std::min(y * 2 + dy, picture.Height - 1);
-                        sum += picture.Pixels[(std::size_t(sy) * std::size_t(picture.Width) + std::size_t(sx)) * 4 + std::size_t(channel)];
+                        sum += picture.Pixels[(std::size_t(sy) * std::size_t(picture.Width) + std::size_t(sx)) * 4 +
+                                              std::size_t(channel)];
                         ++count;
                     }
                 }
@@ -416,8 +418,8 @@ struct GlRenderer::State {
             if (!mesh) continue;
             const glm::mat4 model = renderer->LocalToWorld();
             const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.f));
-            const float stretch = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                            glm::length(glm::vec3(model[2]))});
+            const float stretch = std::max(
+                {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
             if (!frustum.Sees(centre, glm::length(mesh->BoundsMax - mesh->BoundsMin) * 0.5f * stretch)) continue;
 
             const Material& material = renderer->Material ? *renderer->Material : plain;
@@ -513,12 +515,12 @@ GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
     state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);
     state.White = UploadTexture(Picture(1, 1, Color::White()), true);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const float scale = state.Options.RenderScale > 0.f ? state.Options.RenderScale
+    const float scale = state.Options.RenderScale > 0.f          ? state.Options.RenderScale
                         : IsSoftwareRasteriser(name ? name : "") ? 0.5f
-                                                                  : 1.f;
+                                                                 : 1.f;
     state.Scale = std::clamp(scale, 0.25f, 1.f);
-    state.Ui = std::make_unique<gl::GlUi>(state.Options.FontFile,
-                                          [&state](std::string_view picture) { return state.TextureFor(picture, false); });
+    state.Ui = std::make_unique<gl::GlUi>(
+        state.Options.FontFile, [&state](std::string_view picture) { return state.TextureFor(picture, false); });
     std::string error;
     if (!state.Ui->Start(error)) throw GlError(error);
     if (!state.Ui->HasFont())

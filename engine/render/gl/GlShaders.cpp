@@ -213,7 +213,8 @@ ShaderSource MeshShader(int lights) {
 }
 
 ShaderSource SkyShader() {
-    return {"sky", std::string(SkyVertex), std::string(Version) + std::string(Finish) + std::string(Beam) + std::string(SkyFragment)};
+    return {"sky", std::string(SkyVertex),
+            std::string(Version) + std::string(Finish) + std::string(Beam) + std::string(SkyFragment)};
 }
 
 ShaderSource PostShader() { return {"post", std::string(FullScreenVertex), std::string(PostFragment)}; }

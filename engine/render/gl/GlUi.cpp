@@ -1,7 +1,7 @@
 #include "engine/render/gl/GlUi.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +68,8 @@ struct GlUi::State {
             config.OversampleV = 1;
             config.PixelSnapH = true;
             config.SizePixels = static_cast<float>(size);
-            ImFont* font = FontFound ? io.Fonts->AddFontFromFileTTF(FontFile.c_str(), static_cast<float>(size), &config, GlyphRanges)
+            ImFont* font = FontFound ? io.Fonts->AddFontFromFileTTF(FontFile.c_str(), static_cast<float>(size), &config,
+                                                                    GlyphRanges)
                                      : io.Fonts->AddFontDefault(&config);
             Fonts.emplace(size, font);
         }
@@ -84,8 +85,8 @@ struct GlUi::State {
     }
 
     // Lines of `text` broken at `wrapWidth` (and at new lines), placed in the rectangle by `alignment`.
-    void DrawText(ImDrawList& list, std::string_view text, int fontSize, TextAlignment alignment, ImVec2 min, ImVec2 max,
-                  ImU32 color) const {
+    void DrawText(ImDrawList& list, std::string_view text, int fontSize, TextAlignment alignment, ImVec2 min,
+                  ImVec2 max, ImU32 color) const {
         if (text.empty()) return;
         ImFont* font = FontFor(fontSize);
         const float size = static_cast<float>(std::max(fontSize, 1));
@@ -100,7 +101,9 @@ struct GlUi::State {
         const char* end = text.data() + text.size();
         // Words stay whole: a line breaks at the last space that keeps it inside the width, and a word wider than
         // the rectangle overflows it on a line of its own.
-        const auto width = [&](const char* from, const char* to) { return font->CalcTextSizeA(size, FLT_MAX, 0.f, from, to).x; };
+        const auto width = [&](const char* from, const char* to) {
+            return font->CalcTextSizeA(size, FLT_MAX, 0.f, from, to).x;
+        };
         while (at <= end) {
             const char* lineEnd = std::find(at, end, '\n');
             const char* cursor = at;
@@ -127,9 +130,11 @@ struct GlUi::State {
         const int row = static_cast<int>(alignment) / 3;
         float y = row == 0 ? min.y : row == 1 ? (min.y + max.y - height) * 0.5f : max.y - height;
         for (const Line& line : lines) {
-            const float x = column == 0 ? min.x : column == 1 ? (min.x + max.x - line.Width) * 0.5f : max.x - line.Width;
-            list.AddText(font, size, ImVec2(std::round(x), std::round(y + (lineHeight - size) * 0.5f)), color, line.Begin,
-                         line.End);
+            const float x = column == 0   ? min.x
+                            : column == 1 ? (min.x + max.x - line.Width) * 0.5f
+                                          : max.x - line.Width;
+            list.AddText(font, size, ImVec2(std::round(x), std::round(y + (lineHeight - size) * 0.5f)), color,
+                         line.Begin, line.End);
             y += lineHeight;
         }
     }
@@ -176,7 +181,8 @@ void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float
     for (const Component* graphic : graphics) {
         if (const auto* text = dynamic_cast<const Text*>(graphic)) state.Want(text->FontSize);
     }
-    for (const GuiLabel& label : gui.Labels()) state.Want(label.Style.FontSize > 0 ? label.Style.FontSize : DefaultFontSize);
+    for (const GuiLabel& label : gui.Labels())
+        state.Want(label.Style.FontSize > 0 ? label.Style.FontSize : DefaultFontSize);
     if (state.Wanted.size() != known) state.RebuildFonts();
 
     ImGuiIO& io = ImGui::GetIO();

@@ -200,7 +200,8 @@ TEST_F(GlRendererTest, TheUiIsDrawnOverThePictureInDrawOrderTopRowFirst) {
     Box({0.f, 0.f, 3.f}, Glowing(Color{0.9f, 0.1f, 0.1f, 1.f}));
     // A panel over the centre, and a system dialog above it over its left half.
     Element({100.f, 50.f}, {120.f, 80.f}).Object().AddComponent<Image>().Color = Color{0.f, 0.f, 1.f, 1.f};
-    Element({100.f, 50.f}, {60.f, 80.f}, nullptr, 32000).Object().AddComponent<Image>().Color = Color{0.f, 1.f, 0.f, 1.f};
+    Element({100.f, 50.f}, {60.f, 80.f}, nullptr, 32000).Object().AddComponent<Image>().Color =
+        Color{0.f, 1.f, 0.f, 1.f};
     // A marker in the top-left corner of the UI's bottom-left-origin space.
     Element({0.f, Height - 10.f}, {10.f, 10.f}).Object().AddComponent<Image>().Color = Color::White();
     const Picture picture = Frame();

@@ -43,7 +43,8 @@ TEST(MeshData, ProceduralShapesFaceOutwardsAndFillTheirBounds) {
             const MeshVertex& a = mesh->Vertices[mesh->Indices[t]];
             const MeshVertex& b = mesh->Vertices[mesh->Indices[t + 1]];
             const MeshVertex& v = mesh->Vertices[mesh->Indices[t + 2]];
-            const glm::vec3 outward = c.Facing != glm::vec3(0.f) ? c.Facing : (a.Position + b.Position + v.Position) / 3.f;
+            const glm::vec3 outward =
+                c.Facing != glm::vec3(0.f) ? c.Facing : (a.Position + b.Position + v.Position) / 3.f;
             // Counter-clockwise seen from outside, in a left-handed space: the plain cross product points inwards.
             if (glm::dot(glm::cross(b.Position - a.Position, v.Position - a.Position), outward) >= 0.f) ++wrong;
             if (glm::dot(a.Normal, outward) <= 0.f) ++wrong;

@@ -3,9 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/ContentLoader.h"
 #include "engine/Engine.h"
@@ -56,7 +55,12 @@ nlohmann::json Triangle(std::size_t count = 3, bool withPositions = true) {
         {"buffers", {{{"byteLength", bytes.size()}, {"uri", "data:application/octet-stream;base64," + Base64(bytes)}}}},
         {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", bytes.size()}}}},
         {"accessors",
-         {{{"bufferView", 0}, {"componentType", 5126}, {"count", count}, {"type", "VEC3"}, {"min", {0, 0, 0}}, {"max", {1, 1, 0}}}}},
+         {{{"bufferView", 0},
+           {"componentType", 5126},
+           {"count", count},
+           {"type", "VEC3"},
+           {"min", {0, 0, 0}},
+           {"max", {1, 1, 0}}}}},
     };
 }
 
@@ -105,7 +109,8 @@ protected:
 };
 
 TEST_F(RenderContentTest, AuthoredCameraMeshAndLightsJoinTheRenderWorldWhileActive) {
-    Write("assets/Stone.json", R"({"type": "Material", "Color": [0.5, 0.4, 0.3, 1], "Noise": 0.5, "Emission": "#102030"})");
+    Write("assets/Stone.json",
+          R"({"type": "Material", "Color": [0.5, 0.4, 0.3, 1], "Noise": 0.5, "Emission": "#102030"})");
     WriteScene(R"([
         {"name": "Eye", "components": [{"type": "Camera", "FieldOfView": 70, "FarClipPlane": 50}]},
         {"name": "Crate", "components": [{"type": "MeshRenderer", "Mesh": "Box", "Material": "Stone", "Size": [2, 1, 1]}]},
@@ -149,7 +154,8 @@ TEST_F(RenderContentTest, ABadMeshPictureOrFieldFailsTheLoadNamingFileAndField) 
     const std::vector<Case> cases = {
         {"a glTF file that is not there",
          R"([{"name": "Prop", "components": [{"type": "MeshRenderer", "Mesh": "meshes/gone.gltf"}]}])",
-         {"scenes/test.json: object 'Prop', component MeshRenderer: field 'Mesh'", "meshes/gone.gltf", "does not exist"}},
+         {"scenes/test.json: object 'Prop', component MeshRenderer: field 'Mesh'", "meshes/gone.gltf",
+          "does not exist"}},
         {"a glTF file that is not JSON",
          R"([{"name": "Prop", "components": [{"type": "MeshRenderer", "Mesh": "meshes/broken.gltf"}]}])",
          {"field 'Mesh'", "meshes/broken.gltf: is not a glTF file it can read"}},
@@ -161,7 +167,8 @@ TEST_F(RenderContentTest, ABadMeshPictureOrFieldFailsTheLoadNamingFileAndField) 
          {"field 'Mesh'", "meshes/empty.gltf", "has no POSITION"}},
         {"a mesh name that is neither a shape nor a file",
          R"([{"name": "Prop", "components": [{"type": "MeshRenderer", "Mesh": "Teapot"}]}])",
-         {"field 'Mesh'", "mesh 'Teapot' is neither a shape (Box, Plane, Quad, Sphere, Capsule, Cylinder) nor a glTF file"}},
+         {"field 'Mesh'",
+          "mesh 'Teapot' is neither a shape (Box, Plane, Quad, Sphere, Capsule, Cylinder) nor a glTF file"}},
         {"a mesh file outside the content folder",
          R"([{"name": "Prop", "components": [{"type": "MeshRenderer", "Mesh": "../../etc/x.gltf"}]}])",
          {"field 'Mesh'", "is not a file inside the content folder"}},
@@ -174,7 +181,8 @@ TEST_F(RenderContentTest, ABadMeshPictureOrFieldFailsTheLoadNamingFileAndField) 
         {"a material whose picture is missing",
          R"([{"name": "Prop", "components": [{"type": "MeshRenderer", "Material": "Painted"}]}])",
          {"field 'Material'", "asset 'Painted': field 'Picture'", "pictures/gone.png does not exist"}},
-        {"a light of no known type", R"([{"name": "Lamp", "components": [{"type": "Light", "Type": "Sun"}]}])",
+        {"a light of no known type",
+         R"([{"name": "Lamp", "components": [{"type": "Light", "Type": "Sun"}]}])",
          {"object 'Lamp', component Light: field 'Type' expects \"Point\" or \"Spot\", got string \"Sun\""}},
         {"a camera whose far plane is not beyond its near one",
          R"([{"name": "Eye", "components": [{"type": "Camera", "NearClipPlane": 5, "FarClipPlane": 2}]}])",

@@ -1,5 +1,3 @@
-#include "platform/joystick/OnScreenJoystickView.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -11,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/joystick/OnScreenJoystick.h"
+#include "platform/joystick/OnScreenJoystickView.h"
 
 namespace hush::platform {
 namespace {
@@ -49,13 +48,15 @@ TEST_F(JoystickView, TheRingSitsWhereTheThumbPutItAndTheKnobUnderTheThumb) {
 
     Touch(TouchPhase::Began, {200.f, 250.f});
     EXPECT_EQ(CentreOf("OnScreenJoystick/Base"), glm::vec2(200.f, 250.f));
-    EXPECT_EQ(_engine.ActiveScene()->FindByPath("OnScreenJoystick/Base")->GetComponent<engine::RectTransform>()->Width(),
-              180.f);
+    EXPECT_EQ(
+        _engine.ActiveScene()->FindByPath("OnScreenJoystick/Base")->GetComponent<engine::RectTransform>()->Width(),
+        180.f);
     Touch(TouchPhase::Moved, {250.f, 250.f});
     EXPECT_EQ(CentreOf("OnScreenJoystick/Knob"), glm::vec2(250.f, 250.f));
     Touch(TouchPhase::Moved, {500.f, 250.f});
     EXPECT_EQ(CentreOf("OnScreenJoystick/Knob"), glm::vec2(290.f, 250.f)) << "the knob stays on the rim";
-    EXPECT_FALSE(_engine.ActiveScene()->FindByPath("OnScreenJoystick/Knob")->GetComponent<engine::Image>()->RaycastTarget)
+    EXPECT_FALSE(
+        _engine.ActiveScene()->FindByPath("OnScreenJoystick/Knob")->GetComponent<engine::Image>()->RaycastTarget)
         << "the stick takes no presses from the UI";
     Touch(TouchPhase::Ended, {500.f, 250.f});
     _engine.Frame(1.f / 60.f);
