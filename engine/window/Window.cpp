@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <string_view>
 #include <cstdlib>
 #include <map>
 
@@ -11,6 +12,40 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+// Sanitizer builds only. The desktop's libraries keep a few allocations for the life of the process (D-Bus, which SDL
+// opens for the screen saver; Mesa's software rasteriser and the LLVM behind it), and Mesa unloads the driver before
+// the leak check runs, which leaves those allocations without a name to be recognised by. The driver and LLVM are kept
+// loaded, and what these libraries keep is not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libX11.so\n";
+}
+
+namespace {
+
+void KeepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos || name.find("libLLVM") != std::string_view::npos) {
+                // Already loaded: this only marks it never to be unloaded.
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
+#endif
 
 namespace hush::engine {
 
@@ -144,6 +179,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                 reinterpret_cast<const char*>(glewGetErrorString(status)) + ")";
         return nullptr;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    KeepGraphicsDriversLoaded();
+#endif
     // GLEW's probe of a core context may leave an error behind; it is not ours to report later.
     while (glGetError() != GL_NO_ERROR) {
     }
