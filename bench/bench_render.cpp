@@ -25,12 +25,14 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "engine/DataAsset.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/window/Window.h"
+#include "night/TimeDay.h"
 #include "platform/PlatformInstaller.h"
 #include "platform/PlatformOptions.h"
 #include "platform/android/PermissionMode.h"
@@ -90,12 +92,12 @@ public:
             Frames(5);
         }
         _engine->AppContainer().Resolve<platform::OnScreenJoystick>("bench").SetScriptDirection(0.2f, 1.f);
+        // The night's look, as the day clock leaves it once night has fallen.
         engine::RenderSettings& look = _engine->GetRenderSettings();
         look.Fog = true;
-        look.FogDensity = 0.06f;
-        look.FogColor = engine::Color{0.02f, 0.025f, 0.04f, 1.f};
-        look.AmbientLight = engine::Color{0.03f, 0.03f, 0.045f, 1.f};
-        look.Skybox.SetColor("_Tint", engine::Color{0.08f, 0.08f, 0.12f, 1.f});
+        look.FogDensity = TimeDay::NightFogDensity;
+        look.FogColor = TimeDay::NightFogColor;
+        look.Skybox.SetColor(TimeDay::TintColorKey, TimeDay::NightSkyTint);
         AddCreatures(10);
     }
 
@@ -115,29 +117,29 @@ public:
     }
 
 private:
-    // A creature as the night's spawner makes them: a hunched body, a head, and two eyes that catch the torch.
+    // A creature as the night's templates make them: a hunched body with a head, two eyes that catch the torch,
+    // long arms and two legs (nine meshes).
     void AddCreatures(int count) {
-        auto skin = std::make_shared<engine::Material>();
-        skin->Color = engine::Color{0.12f, 0.1f, 0.09f, 1.f};
-        skin->Noise = 0.6f;
-        auto eyes = std::make_shared<engine::Material>();
-        eyes->Color = engine::Color::Black();
-        eyes->Emission = engine::Color{1.f, 0.85f, 0.5f, 1.f};
+        const auto skin = _engine->Content().LoadAsset("CreatureSkin");
+        const auto eyes = _engine->Content().LoadAsset("CreatureEyes");
         engine::Scene& scene = *_engine->ActiveScene();
         for (int i = 0; i < count; ++i) {
             engine::SceneObject& creature = scene.CreateObject("Creature");
-            const auto part = [&](const char* mesh, glm::vec3 size, glm::vec3 centre,
-                                  const std::shared_ptr<engine::Material>& material) {
+            const auto part = [&](const char* mesh, glm::vec3 size, glm::vec3 centre, const std::shared_ptr<engine::DataAsset>& material) {
                 auto& renderer = creature.AddComponent<engine::MeshRenderer>();
                 renderer.Mesh.Name = mesh;
                 renderer.Size = size;
                 renderer.Center = centre;
-                renderer.Material = material;
+                renderer.Material = std::dynamic_pointer_cast<engine::Material>(material);
             };
-            part("Capsule", {0.6f, 0.9f, 0.5f}, {0.f, 0.9f, 0.f}, skin);
-            part("Sphere", glm::vec3(0.45f), {0.f, 1.9f, 0.1f}, skin);
-            part("Sphere", glm::vec3(0.07f), {-0.1f, 1.95f, 0.32f}, eyes);
-            part("Sphere", glm::vec3(0.07f), {0.1f, 1.95f, 0.32f}, eyes);
+            part("Capsule", {0.5f, 0.5f, 0.36f}, {0.f, 1.2f, 0.1f}, skin);
+            part("Sphere", {0.36f, 0.42f, 0.36f}, {0.f, 1.85f, 0.3f}, skin);
+            part("Sphere", {0.07f, 0.05f, 0.05f}, {-0.075f, 1.88f, 0.47f}, eyes);
+            part("Sphere", {0.07f, 0.05f, 0.05f}, {0.075f, 1.88f, 0.47f}, eyes);
+            part("Capsule", {0.09f, 0.62f, 0.09f}, {-0.33f, 0.95f, 0.2f}, skin);
+            part("Capsule", {0.09f, 0.62f, 0.09f}, {0.33f, 0.95f, 0.2f}, skin);
+            part("Capsule", {0.15f, 0.43f, 0.15f}, {-0.13f, 0.42f, 0.f}, skin);
+            part("Capsule", {0.15f, 0.43f, 0.15f}, {0.13f, 0.42f, 0.f}, skin);
             _creatures.push_back(creature.GetHandle());
         }
     }

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -233,6 +234,14 @@ struct Frustum {
     }
 };
 
+// Metres beyond which the fog leaves less than one part in 255 of what is there, so nothing of it can be seen
+// (infinite without fog). What glows is seen through the fog for longer (see the mesh shader's glow).
+float FogHorizon(const RenderSettings& settings, bool glows) {
+    const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
+    if (density <= 0.f) return std::numeric_limits<float>::infinity();
+    return 5.55f / (density * (glows ? 0.4f : 1.f));
+}
+
 bool IsSoftwareRasteriser(const std::string& name) {
     return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
            name.find("Software") != std::string::npos;
@@ -253,6 +262,14 @@ struct GlRenderer::State {
     GLuint Noise = 0;
     GLuint White = 0;
     std::map<std::string, GpuMesh, std::less<>> Meshes;
+    struct Drawn {
+        const MeshRenderer* Renderer;
+        const GpuMesh* Mesh;
+        glm::mat4 Model;
+        float Distance;
+    };
+    // This frame's meshes to draw; kept between frames for its capacity.
+    std::vector<Drawn> Visible;
     std::map<std::string, GLuint, std::less<>> SurfaceTextures;
     std::map<std::string, GLuint, std::less<>> UiTextures;
     // Names that failed once: logged then, skipped after.
@@ -347,8 +364,11 @@ struct GlRenderer::State {
             throw GlError("the 3D picture's framebuffer is incomplete");
     }
 
-    // The lights this frame is lit by, and the mesh program for that many, in use.
-    void UseLights(glm::vec3 camera) {
+    // The lights this frame is lit by, and the mesh program for that many, in use: the spot lights (the torch) first,
+    // then the others by how near their reach comes, leaving out those whose reach ends inside the fog's horizon's
+    // far side or outside the view.
+    void UseLights(glm::vec3 camera, const Frustum& frustum) {
+        const float horizon = FogHorizon(Owner.GetRenderSettings(), false);
         struct Chosen {
             const Light* Which;
             float Rank;
@@ -356,8 +376,9 @@ struct GlRenderer::State {
         std::vector<Chosen> chosen;
         for (const Light* light : Owner.Rendering().Lights()) {
             if (light->Intensity <= 0.f) continue;
-            const float distance = glm::length(light->GetTransform().Position() - camera) - light->Range;
-            // The spot lights (the torch) always make it; the rest by how near their reach comes.
+            const glm::vec3 position = light->GetTransform().Position();
+            const float distance = glm::length(position - camera) - light->Range;
+            if (light->Type != LightType::Spot && (distance > horizon || !frustum.Sees(position, light->Range))) continue;
             chosen.push_back({light, light->Type == LightType::Spot ? -1e9f + distance : distance});
         }
         std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.Rank < b.Rank; });
@@ -398,7 +419,8 @@ struct GlRenderer::State {
 
     void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera) {
         const RenderSettings& settings = Owner.GetRenderSettings();
-        UseLights(camera);
+        const Frustum frustum(viewProjection);
+        UseLights(camera, frustum);
         Program& Mesh = *this->Mesh;
         glUniformMatrix4fv(Mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(Mesh["uCamera"], 1, glm::value_ptr(camera));
@@ -411,8 +433,10 @@ struct GlRenderer::State {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, Noise);
 
-        const Frustum frustum(viewProjection);
-        const Material plain;
+        // What can be seen this frame, nearest first so that the depth test spares the pixels hidden behind it.
+        Visible.clear();
+        const float horizon = FogHorizon(settings, false);
+        const float glowHorizon = FogHorizon(settings, true);
         for (const MeshRenderer* renderer : Owner.Rendering().Meshes()) {
             const GpuMesh* mesh = MeshFor(renderer->Mesh.Name);
             if (!mesh) continue;
@@ -420,8 +444,21 @@ struct GlRenderer::State {
             const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.f));
             const float stretch = std::max(
                 {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-            if (!frustum.Sees(centre, glm::length(mesh->BoundsMax - mesh->BoundsMin) * 0.5f * stretch)) continue;
+            const float radius = glm::length(mesh->BoundsMax - mesh->BoundsMin) * 0.5f * stretch;
+            if (!frustum.Sees(centre, radius)) continue;
+            const float distance = glm::length(centre - camera) - radius;
+            const Material* material = renderer->Material.get();
+            const bool glows = material && material->Emission.r + material->Emission.g + material->Emission.b > 0.f;
+            if (distance > (glows ? glowHorizon : horizon)) continue;
+            Visible.push_back({renderer, mesh, model, distance});
+        }
+        std::sort(Visible.begin(), Visible.end(), [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
 
+        const Material plain;
+        for (const Drawn& drawn : Visible) {
+            const MeshRenderer* renderer = drawn.Renderer;
+            const GpuMesh* mesh = drawn.Mesh;
+            const glm::mat4& model = drawn.Model;
             const Material& material = renderer->Material ? *renderer->Material : plain;
             const Color tint = renderer->Color;
             glUniformMatrix4fv(Mesh["uModel"], 1, GL_FALSE, glm::value_ptr(model));
