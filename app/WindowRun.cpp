@@ -23,8 +23,9 @@ namespace hush::app {
 std::unique_ptr<WindowRun> WindowRun::Open(const AppOptions& options, std::string& error) {
     // A frame allocates and frees a little (the UI's draw lists, the driver's command buffers); glibc giving that
     // back to the system every frame costs a software rasteriser several times its frame (measured: 3x on llvmpipe).
-    // Freed memory is kept up to 128 MiB instead.
-    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    // Freed memory is kept up to 16 MiB instead; what the start's loading freed is given back once, before the
+    // first frame.
+    ::mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
     engine::WindowOptions windowOptions;
     windowOptions.Width = options.ScreenWidth;
     windowOptions.Height = options.ScreenHeight;
@@ -70,8 +71,11 @@ bool WindowRun::NextFrame(engine::Engine& engine) {
     }
     _window->ApplyCursor(engine.GetCursor(), engine.GetInput());
     const bool open = _window->PumpEvents(engine.GetInput(), engine.GetScreen());
-    // The first frame's time starts now, not when the window opened before the content loaded.
-    if (_frames == 0) _lastFrame = std::chrono::steady_clock::now();
+    if (_frames == 0) {
+        ::malloc_trim(0);
+        // The first frame's time starts now, not when the window opened before the content loaded.
+        _lastFrame = std::chrono::steady_clock::now();
+    }
     ++_frames;
     return open;
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "composition/GameRegistration.h"
@@ -99,6 +100,8 @@ public:
         look.FogColor = TimeDay::NightFogColor;
         look.Skybox.SetColor(TimeDay::TintColorKey, TimeDay::NightSkyTint);
         AddCreatures(10);
+        // As the app does before its first frame: what the loading freed goes back.
+        ::malloc_trim(0);
     }
 
     [[nodiscard]] const std::string& Error() const { return _error; }
@@ -204,13 +207,15 @@ void FiveMinutesOfPlay(benchmark::State& state) {
             state.SkipWithError(scene.Error().c_str());
             return;
         }
-        scene.Frames(60 * 60);
-        const double minuteOne = ResidentMiB();
-        scene.Frames(60 * 60 * 4);
-        const double minuteFive = ResidentMiB();
-        state.counters["rss_1min_MiB"] = minuteOne;
-        state.counters["rss_5min_MiB"] = minuteFive;
-        state.counters["growth_MiB"] = minuteFive - minuteOne;
+        state.counters["rss_start_MiB"] = ResidentMiB();
+        double minuteOne = 0.0;
+        for (int minute = 1; minute <= 5; ++minute) {
+            scene.Frames(60 * 60);
+            const double resident = ResidentMiB();
+            state.counters["rss_" + std::to_string(minute) + "min_MiB"] = resident;
+            if (minute == 1) minuteOne = resident;
+            if (minute == 5) state.counters["growth_MiB"] = resident - minuteOne;
+        }
     }
 }
 BENCHMARK(FiveMinutesOfPlay)->Iterations(1)->Unit(benchmark::kSecond);
@@ -222,7 +227,7 @@ int main(int argc, char** argv) {
     // What the figures are quoted for: llvmpipe on two threads. Set before the display's first context.
     ::setenv("LP_NUM_THREADS", "2", 0);
     // What the app does in its window: glibc keeps freed memory instead of trimming the heap every frame.
-    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
     hush::testing::XvfbDisplay display(1280, 720);
     if (!display.Ready()) {
         std::fprintf(stderr, "bench_render: Xvfb could not start (scripts/install-deps installs xvfb)\n");

@@ -164,7 +164,7 @@ void Engine::Frame(float rawDeltaTime) {
     }
     _sequences->ResumeAfterFrame(time._deltaTime, raw);
     _tweens->Update(time._deltaTime, raw);
-    _animation->Update(time._deltaTime);
+    _animation->Update(time._deltaTime, _renderer->DrawsPicture());
     _audio->Update(time._deltaTime);
     if (scene) {
         scene->RunPendingStarts();

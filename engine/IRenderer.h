@@ -17,11 +17,14 @@ public:
     virtual void RenderUi(Scene& /*scene*/, const Gui& /*gui*/) {}
     // The last frame drawn, as it is shown; false when this renderer draws nothing.
     [[nodiscard]] virtual bool Capture(Picture& /*picture*/) { return false; }
+    // Whether anything is drawn at all: what only moves for the picture (see Animator::OnlyWhileDrawn) waits if not.
+    [[nodiscard]] virtual bool DrawsPicture() const { return true; }
 };
 
 class NullRenderer final : public IRenderer {
 public:
     void Render(Scene& /*scene*/) override {}
+    [[nodiscard]] bool DrawsPicture() const override { return false; }
 };
 
 }  // namespace hush::engine

@@ -6,11 +6,12 @@
 
 namespace hush::engine {
 
-void AnimationSystem::Update(float seconds) {
+void AnimationSystem::Update(float seconds, bool drawing) {
     _updating = true;
     const std::size_t count = _animators.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (Animator* animator = _animators[i]) animator->Advance(seconds);
+        Animator* animator = _animators[i];
+        if (animator && (drawing || !animator->OnlyWhileDrawn)) animator->Advance(seconds);
     }
     _updating = false;
     if (_vacant > 0) {

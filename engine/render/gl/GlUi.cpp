@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
 
 #include "engine/Scene.h"
@@ -21,20 +20,27 @@ namespace hush::engine::gl {
 
 namespace {
 
-// Baked sizes stop here; larger text scales the largest (a little soft, and the atlas stays small).
-constexpr int LargestBakedSize = 96;
+// The sizes the font is baked at, all of them at the start: a text is drawn from the smallest at least its size,
+// scaled down to exactly its size (from the largest, scaled up, past it). One atlas for the whole run, so no size
+// seen later rebuilds it (a rebuild costs a frame and, on a software rasteriser, megabytes that stay).
+constexpr int BakedSizes[] = {12, 16, 20, 24, 28, 32, 40, 48, 64};
 // What an overlay label of font size 0 uses.
 constexpr int DefaultFontSize = 16;
 
-// Basic Latin, Latin-1 and general punctuation (dashes, quotes, the ellipsis): what the game's texts use.
-constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0};
+// Basic Latin, Latin-1 and the dashes, quotes and ellipsis of general punctuation: what the game's texts use.
+constexpr ImWchar GlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0};
 
 ImU32 ToImColor(const Color& color) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(color.r, 0.f, 1.f), std::clamp(color.g, 0.f, 1.f),
                                                  std::clamp(color.b, 0.f, 1.f), std::clamp(color.a, 0.f, 1.f)));
 }
 
-int BakedSize(int size) { return std::clamp(size, 4, LargestBakedSize); }
+int BakedSize(int size) {
+    for (const int baked : BakedSizes) {
+        if (baked >= size) return baked;
+    }
+    return BakedSizes[std::size(BakedSizes) - 1];
+}
 
 }  // namespace
 
@@ -44,7 +50,6 @@ struct GlUi::State {
     ImGuiContext* Context = nullptr;
     bool Started = false;
     bool FontFound = false;
-    std::set<int> Wanted;
     std::map<int, ImFont*> Fonts;
 
     ~State() {
@@ -54,15 +59,12 @@ struct GlUi::State {
         ImGui::DestroyContext(Context);
     }
 
-    // Every size asked for so far, baked into one atlas; runs only when a new size appears.
-    void RebuildFonts() {
+    // Every baked size in one atlas, uploaded; the atlas's own copies of its pixels are then let go.
+    void BuildFonts() {
         ImGuiIO& io = ImGui::GetIO();
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        io.Fonts->Clear();
-        Fonts.clear();
         std::error_code error;
         FontFound = std::filesystem::is_regular_file(FontFile, error);
-        for (const int size : Wanted) {
+        for (const int size : BakedSizes) {
             ImFontConfig config;
             config.OversampleH = 2;
             config.OversampleV = 1;
@@ -75,9 +77,8 @@ struct GlUi::State {
         }
         io.Fonts->Build();
         ImGui_ImplOpenGL3_CreateFontsTexture();
+        io.Fonts->ClearTexData();
     }
-
-    void Want(int size) { Wanted.insert(BakedSize(size)); }
 
     [[nodiscard]] ImFont* FontFor(int size) const {
         const auto found = Fonts.find(BakedSize(size));
@@ -165,8 +166,7 @@ bool GlUi::Start(std::string& error) {
         error = "ImGui's shaders do not compile or link";
         return false;
     }
-    state.Want(DefaultFontSize);
-    state.RebuildFonts();
+    state.BuildFonts();
     return true;
 }
 
@@ -176,14 +176,6 @@ void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float
     State& state = *_state;
     ImGui::SetCurrentContext(state.Context);
     const std::vector<Component*> graphics = EventSystem::GraphicsInDrawOrder(scene);
-
-    const std::size_t known = state.Wanted.size();
-    for (const Component* graphic : graphics) {
-        if (const auto* text = dynamic_cast<const Text*>(graphic)) state.Want(text->FontSize);
-    }
-    for (const GuiLabel& label : gui.Labels())
-        state.Want(label.Style.FontSize > 0 ? label.Style.FontSize : DefaultFontSize);
-    if (state.Wanted.size() != known) state.RebuildFonts();
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));

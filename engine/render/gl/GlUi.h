@@ -13,8 +13,8 @@ class Scene;
 namespace gl {
 
 // Draws the UI model (Images and Texts in draw order) and the overlay's labels through a Dear ImGui context of its
-// own, over whatever the framebuffer holds. Text is DejaVu Sans at exactly the sizes asked for (each size is baked
-// into the font atlas the first frame it appears), wrapped at its rectangle's width. Pictures come as GL textures
+// own, over whatever the framebuffer holds. Text is DejaVu Sans at the sizes asked for (drawn from the nearest of a
+// few sizes baked at the start), wrapped at its rectangle's width. Pictures come as GL textures
 // from `texture`, which returns 0 for a picture it cannot have (the image then shows its plain colour).
 class GlUi {
 public:
