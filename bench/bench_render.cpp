@@ -38,7 +38,7 @@
 #include "platform/PlatformOptions.h"
 #include "platform/android/PermissionMode.h"
 #include "platform/joystick/OnScreenJoystick.h"
-#include "tests/support/XvfbDisplay.h"
+#include "bench/OnADisplay.h"
 
 namespace hush {
 namespace {
@@ -224,17 +224,7 @@ BENCHMARK(FiveMinutesOfPlay)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace hush
 
 int main(int argc, char** argv) {
-    // What the figures are quoted for: llvmpipe on two threads. Set before the display's first context.
-    ::setenv("LP_NUM_THREADS", "2", 0);
     // What the app does in its window: glibc keeps freed memory instead of trimming the heap every frame.
     ::mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
-    hush::testing::XvfbDisplay display(1280, 720);
-    if (!display.Ready()) {
-        std::fprintf(stderr, "bench_render: Xvfb could not start (scripts/install-deps installs xvfb)\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hush::RunBenchmarksOnADisplay(argc, argv, "bench_render");
 }

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/XvfbDisplay.h"
+#include "bench/OnADisplay.h"
 
 namespace hush {
 namespace {
@@ -79,15 +79,4 @@ BENCHMARK(FirstFrame)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(ben
 }  // namespace
 }  // namespace hush
 
-int main(int argc, char** argv) {
-    ::setenv("LP_NUM_THREADS", "2", 0);
-    hush::testing::XvfbDisplay display(1280, 720);
-    if (!display.Ready()) {
-        std::fprintf(stderr, "bench_startup: Xvfb could not start (scripts/install-deps installs xvfb)\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hush::RunBenchmarksOnADisplay(argc, argv, "bench_startup"); }

@@ -23,11 +23,6 @@ void Camera::Register(ComponentType& type) {
     });
 }
 
-Camera::~Camera() {
-    // A scene freed without its teardown hooks (a test's) must not leave the render world pointing here.
-    if (_world) _world->Remove(*this);
-}
-
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& transform = GetTransform();
     const glm::mat4 cameraToWorld =
@@ -39,14 +34,8 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     return glm::perspectiveLH_NO(glm::radians(FieldOfView), aspect > 0.f ? aspect : 1.f, NearClipPlane, FarClipPlane);
 }
 
-void Camera::OnEnable() {
-    _world = &GetEngine().Rendering();
-    _world->Add(*this);
-}
+void Camera::OnEnable() { _entry.Join(GetEngine().Rendering(), *this); }
 
-void Camera::OnDisable() {
-    if (_world) _world->Remove(*this);
-    _world = nullptr;
-}
+void Camera::OnDisable() { _entry.Leave(); }
 
 }  // namespace hush::engine

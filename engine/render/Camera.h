@@ -3,19 +3,17 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/Component.h"
+#include "engine/render/RenderWorld.h"
 
 namespace hush::engine {
 
 class ComponentType;
-class RenderWorld;
 
 // A view into the scene from its object's position and rotation (its scale plays no part), looking along +Z with
 // +Y up. The renderer draws from the first camera enabled on an active object.
 class Camera final : public Component {
 public:
     static void Register(ComponentType& type);
-
-    ~Camera() override;
 
     // Vertical, in degrees.
     float FieldOfView = 60.f;
@@ -32,8 +30,7 @@ public:
     void OnDisable() override;
 
 private:
-    // Set while this camera is in the render world.
-    RenderWorld* _world = nullptr;
+    RenderWorldEntry<Camera> _entry;
 };
 
 }  // namespace hush::engine

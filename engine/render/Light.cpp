@@ -14,19 +14,9 @@ void Light::Register(ComponentType& type) {
     type.Field("SpotAngle", &Light::SpotAngle).Range(1, 179);
 }
 
-Light::~Light() {
-    if (_world) _world->Remove(*this);
-}
+void Light::OnEnable() { _entry.Join(GetEngine().Rendering(), *this); }
 
-void Light::OnEnable() {
-    _world = &GetEngine().Rendering();
-    _world->Add(*this);
-}
-
-void Light::OnDisable() {
-    if (_world) _world->Remove(*this);
-    _world = nullptr;
-}
+void Light::OnDisable() { _entry.Leave(); }
 
 LightType FieldTraits<LightType>::FromJson(const nlohmann::json& value, const FieldContext& /*context*/) {
     if (value.is_string()) {

@@ -5,12 +5,12 @@
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/FieldValue.h"
 
 namespace hush::engine {
 
 class ComponentType;
-class RenderWorld;
 
 enum class LightType { Point, Spot };
 
@@ -19,8 +19,6 @@ enum class LightType { Point, Spot };
 class Light final : public Component {
 public:
     static void Register(ComponentType& type);
-
-    ~Light() override;
 
     LightType Type = LightType::Point;
     engine::Color Color = engine::Color::White();
@@ -33,7 +31,7 @@ public:
     void OnDisable() override;
 
 private:
-    RenderWorld* _world = nullptr;
+    RenderWorldEntry<Light> _entry;
 };
 
 // Content names light types as strings: "Point", "Spot".

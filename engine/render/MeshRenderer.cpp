@@ -17,22 +17,12 @@ void MeshRenderer::Register(ComponentType& type) {
     type.Field("Center", &MeshRenderer::Center);
 }
 
-MeshRenderer::~MeshRenderer() {
-    if (_world) _world->Remove(*this);
-}
-
 glm::mat4 MeshRenderer::LocalToWorld() const {
     return glm::scale(glm::translate(GetTransform().LocalToWorldMatrix(), Center), Size);
 }
 
-void MeshRenderer::OnEnable() {
-    _world = &GetEngine().Rendering();
-    _world->Add(*this);
-}
+void MeshRenderer::OnEnable() { _entry.Join(GetEngine().Rendering(), *this); }
 
-void MeshRenderer::OnDisable() {
-    if (_world) _world->Remove(*this);
-    _world = nullptr;
-}
+void MeshRenderer::OnDisable() { _entry.Leave(); }
 
 }  // namespace hush::engine

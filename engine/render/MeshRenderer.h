@@ -6,21 +6,19 @@
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRef.h"
 
 namespace hush::engine {
 
 class ComponentType;
-class RenderWorld;
 
 // Draws a mesh at its object's placement: a procedural shape or a glTF file, sized and offset in the object's own
 // space (so a box can match its collider without scaling the object), painted with a material tinted by Color.
 class MeshRenderer final : public Component {
 public:
     static void Register(ComponentType& type);
-
-    ~MeshRenderer() override;
 
     engine::MeshRef Mesh;
     // Null draws a plain grey surface.
@@ -38,7 +36,7 @@ public:
     void OnDisable() override;
 
 private:
-    RenderWorld* _world = nullptr;
+    RenderWorldEntry<MeshRenderer> _entry;
 };
 
 }  // namespace hush::engine

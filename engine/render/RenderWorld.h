@@ -42,4 +42,30 @@ private:
     std::vector<Light*> _lights;
 };
 
+// A component's place in the render world: joined while it is enabled, left when it is disabled or destroyed (also a
+// component freed without its teardown hooks, as a test's scene may be, leaves nothing pointing at it).
+template <class T>
+class RenderWorldEntry {
+public:
+    RenderWorldEntry() = default;
+    RenderWorldEntry(const RenderWorldEntry&) = delete;
+    RenderWorldEntry& operator=(const RenderWorldEntry&) = delete;
+    ~RenderWorldEntry() { Leave(); }
+
+    void Join(RenderWorld& world, T& item) {
+        Leave();
+        _world = &world;
+        _item = &item;
+        world.Add(item);
+    }
+    void Leave() {
+        if (_world) _world->Remove(*_item);
+        _world = nullptr;
+    }
+
+private:
+    RenderWorld* _world = nullptr;
+    T* _item = nullptr;
+};
+
 }  // namespace hush::engine

@@ -20,7 +20,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Window.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/TestWindow.h"
 
 namespace hush::engine {
 namespace {
@@ -49,14 +49,8 @@ Color Patch(const Picture& picture, int x, int y, int half = 4) {
 class GlRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(_display.Ready()) << "Xvfb could not start (scripts/install-deps installs xvfb)";
-        std::string error;
-        WindowOptions options;
-        options.Width = Width;
-        options.Height = Height;
-        options.Vsync = false;
-        _window = Window::Open(options, error);
-        ASSERT_NE(_window, nullptr) << error;
+        _window = _testWindow.Open();
+        ASSERT_NE(_window, nullptr);
         EngineOptions engineOptions;
         engineOptions.ScreenWidth = _window->DrawableSize().x;
         engineOptions.ScreenHeight = _window->DrawableSize().y;
@@ -109,7 +103,7 @@ protected:
         return rect;
     }
 
-    testing::XvfbDisplay _display{Width, Height};
+    testing::TestWindow _testWindow{Width, Height};
     std::unique_ptr<Window> _window;
     std::unique_ptr<Engine> _engine;
     MemoryLogSink _log;

@@ -7,7 +7,7 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/window/Window.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/TestWindow.h"
 
 namespace hush::engine {
 namespace {
@@ -20,14 +20,8 @@ constexpr int Height = 200;
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(_display.Ready()) << "Xvfb could not start (scripts/install-deps installs xvfb)";
-        std::string error;
-        WindowOptions options;
-        options.Width = Width;
-        options.Height = Height;
-        options.Vsync = false;
-        _window = Window::Open(options, error);
-        ASSERT_NE(_window, nullptr) << error;
+        _window = _testWindow.Open();
+        ASSERT_NE(_window, nullptr);
         // Whatever the display sent on opening (exposure, focus) is not the test's.
         (void)_window->PumpEvents(_input, _screen);
         _input.BeginFrame(1.f / 60.f);
@@ -79,7 +73,7 @@ protected:
         return nullptr;
     }
 
-    testing::XvfbDisplay _display{Width, Height};
+    testing::TestWindow _testWindow{Width, Height};
     std::unique_ptr<Window> _window;
     Input _input;
     Screen _screen{Width, Height};
