@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: play test asan fuzz deps configure build bench clean
+.PHONY: play screenshots test asan fuzz deps configure build bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -18,10 +18,22 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Until the game has a window, playing means a headless run that says what it did.
+# With a display, the game in its window with the real microphone; without one, the scripted tour on a virtual
+# display, which writes its screenshots and events and says where.
 play: build
-	@echo "hush: there is no window yet: running the game headless for 30 s (events in $(BUILD)/play-events.jsonl)"
-	@$(BUILD)/hush --headless --seconds 30 --events $(BUILD)/play-events.jsonl
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		echo "hush: opening the game (WASD or arrows walk, the mouse looks, C or Ctrl ducks, E acts, Esc pauses, F11 fullscreen)"; \
+		$(BUILD)/hush --events $(BUILD)/play-events.jsonl; \
+	else \
+		echo "hush: no display here (DISPLAY is not set): playing the scripted tour under Xvfb instead;" \
+		     "screenshots in $(BUILD)/tour/, events in $(BUILD)/play-events.jsonl"; \
+		scripts/run-tour $(BUILD) $(BUILD)/tour $(BUILD)/play-events.jsonl && ls $(BUILD)/tour; \
+	fi
+
+# The scripted tour under Xvfb, writing the pictures the README shows.
+screenshots: build
+	@scripts/run-tour $(BUILD) docs/images $(BUILD)/screenshots-events.jsonl
+	@echo "hush: screenshots in docs/images/: $$(cd docs/images && ls *.png | tr '\n' ' ')"
 
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600

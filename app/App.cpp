@@ -1,16 +1,16 @@
 #include "app/App.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <random>
-#include <thread>
 #include <utility>
 
 #include "app/Monkey.h"
 #include "app/ScriptParser.h"
+#include "app/WindowRun.h"
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
 #include "engine/ContentLoader.h"
@@ -59,8 +59,9 @@ platform::PlatformOptions PlatformOptionsOf(const AppOptions& options) {
     return platform;
 }
 
-// The script's input actions, fed to the engine's input layer and the on-screen joystick.
-ScriptInput ScriptInputOf(engine::Engine& engine) {
+// The script's input actions, fed to the engine's input layer and the on-screen joystick; screenshots from the
+// window, when the run has one.
+ScriptInput ScriptInputOf(engine::Engine& engine, const WindowRun* window) {
     ScriptInput input;
     input.Stick = [&engine](glm::vec2 direction) {
         auto* stick = engine.AppContainer().TryResolve<platform::OnScreenJoystick>("the script's stick");
@@ -79,6 +80,9 @@ ScriptInput ScriptInputOf(engine::Engine& engine) {
         engine.GetInput().QueueKeyUp(*key);
         return true;
     };
+    if (window) {
+        input.Screenshot = [&engine, window](const std::filesystem::path& file) { window->Screenshot(engine, file); };
+    }
     return input;
 }
 
@@ -93,6 +97,7 @@ AppSession::~AppSession() {
     _analyticsLines = {};
     _sceneLines = {};
     _engine.reset();
+    _window.reset();
 }
 
 void AppSession::WriteEarly(engine::LogLevel level, std::string_view text) {
@@ -206,10 +211,21 @@ std::optional<int> AppSession::SetUp() {
         }
     }
 
+    // The window comes before the engine: the engine's screen takes its size.
+    if (!_options.Headless) {
+        std::string error;
+        _window = WindowRun::Open(_options, error);
+        if (!_window)
+            return Fail(ExitSetupError,
+                        "cannot open the game's window: " + error + "; run with --headless to play without a window");
+    }
+
     engine::EngineOptions engineOptions;
     engineOptions.Seed = _options.Seed;
     engineOptions.DataDirectory = _options.DataDirectory;
     engineOptions.ContentRoot = _options.ContentRoot;
+    engineOptions.ScreenWidth = _window ? _window->Width() : _options.ScreenWidth;
+    engineOptions.ScreenHeight = _window ? _window->Height() : _options.ScreenHeight;
     engineOptions.LogSinks.push_back(_console.get());
     if (_logFileSink) engineOptions.LogSinks.push_back(_logFileSink.get());
     if (_events) engineOptions.LogSinks.push_back(_events.get());
@@ -239,8 +255,12 @@ std::optional<int> AppSession::SetUp() {
     } else if (!_options.Headless) {
         _engine->Audio().OutputToDevice(engine::MakeSdlOutputDevice());
     }
-    if (!_options.Headless) {
-        std::cerr << "hush: there is no window yet; running without one, in real time\n";
+    if (_options.Touch) _engine->GetInput().SetPlayDevice(engine::PlayDevice::TouchScreen);
+    if (_window) {
+        std::string error;
+        if (!_window->Attach(*_engine, error))
+            return Fail(ExitSetupError, "cannot draw in the game's window: " + error +
+                                            "; run with --headless to play without a window");
     }
 
     if (_options.Monkey) ChooseMonkeyOutcomes();
@@ -253,7 +273,7 @@ std::optional<int> AppSession::SetUp() {
     RegisterGame(*_engine, launch);
     if (auto stop = LoadContent()) return stop;
 
-    if (_script) _runner.emplace(*_engine, std::move(*_script), ScriptInputOf(*_engine), _events.get());
+    if (_script) _runner.emplace(*_engine, std::move(*_script), ScriptInputOf(*_engine, _window.get()), _events.get());
     if (_options.Monkey) _monkey = std::make_unique<Monkey>(*_engine, *_options.Monkey);
     return std::nullopt;
 }
@@ -282,31 +302,26 @@ void AppSession::ChooseMonkeyOutcomes() {
 int AppSession::Run() {
     engine::Engine& engine = *_engine;
     // The run's length counts real (unscaled) time, so a time scale of 0 cannot make it endless. Without
-    // --seconds, a scripted run ends once its script has run out.
-    const double seconds = RunSeconds();
-    const double frameTime = _options.FrameDeltaTime;
-    const auto timeLeft = [&] { return engine.GetTime().UnscaledTimeSinceStart() + frameTime / 2.0 < seconds; };
-    // Without --headless the frames keep pace with the clock, as a window's would: real devices (the microphone)
-    // deliver in real time. A frame that ran long (a scene load making its sounds) is not raced after: the pace
-    // starts again from it, as a display's would. A headless run goes as fast as it can.
-    auto started = std::chrono::steady_clock::now();
-    std::int64_t frames = 0;
+    // --seconds, a scripted run ends once its script has run out, and a window's run when the player closes it.
+    const double seconds = _options.Seconds.value_or(_window ? std::numeric_limits<double>::infinity() : RunSeconds());
+    const auto timeLeft = [&] {
+        return engine.GetTime().UnscaledTimeSinceStart() + _options.FrameDeltaTime / 2.0 < seconds;
+    };
+    // A window's frames keep pace with the display and the clock: real devices (the microphone) deliver in real
+    // time. A headless run goes as fast as it can.
     while (timeLeft()) {
         if (_runner) {
             _runner->RunDue();
             if (_runner->Error()) return ExitScriptError;
         }
-        if (!_options.Headless) {
-            const auto step = std::chrono::duration<double>(frameTime);
-            const auto now = std::chrono::steady_clock::now();
-            if (now > started + frames * step + step) {
-                started = now - frames * std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
-            }
-            std::this_thread::sleep_until(started + frames * step);
+        float frameTime = _options.FrameDeltaTime;
+        if (_window) {
+            if (!_window->TakeDueScreenshots(engine)) return ExitSetupError;
+            if (!_window->NextFrame(engine)) break;
+            frameTime = _window->FrameTime(engine);
         }
-        ++frames;
         if (_monkey) _monkey->Act();
-        engine.Frame(_options.FrameDeltaTime);
+        engine.Frame(frameTime);
         if (_monkey) {
             _monkey->Check();
             if (_monkey->Error()) return ExitScriptError;

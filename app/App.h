@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/EventsFile.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowRun.h"
 #include "engine/DebugLog.h"
 #include "engine/Event.h"
 
@@ -63,6 +64,8 @@ private:
     void WriteEarly(engine::LogLevel level, std::string_view text);
 
     AppOptions _options;
+    // Outlives the engine, whose renderer draws in its context.
+    std::unique_ptr<WindowRun> _window;
     std::ofstream _logFile;
     std::unique_ptr<engine::ConsoleLogSink> _console;
     std::unique_ptr<engine::ConsoleLogSink> _logFileSink;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -94,6 +95,25 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->default_str("");
     cli.add_option("--ad-seconds", options.AdSeconds, "How long a house ad lasts, in real seconds")
         ->check(FiniteNumber(0.1, 600.0));
+    std::string screenSize = "1280x720";
+    cli.add_option("--screen", screenSize, "The window's (or a headless run's screen's) size in pixels, WIDTHxHEIGHT")
+        ->check([](const std::string& value) {
+            int width = 0, height = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(value.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x' || width < 64 ||
+                height < 64 || width > 16384 || height > 16384)
+                return std::string("expects WIDTHxHEIGHT, each 64 to 16384, like 1280x720");
+            return std::string();
+        });
+    cli.add_flag("--touch", options.Touch,
+                 "Play as on a touch screen: the mouse is a finger, the phone's controls show");
+    cli.add_flag("--fixed-frames", options.FixedFrames,
+                 "In a window, every frame advances the game by --frame-dt, as fast as it can be drawn");
+    std::vector<std::string> screenshotEvery;
+    auto* screenshotOption =
+        cli.add_option("--screenshot-every", screenshotEvery, "Write a PNG of the frame shown every SECONDS into DIR")
+            ->expected(2)
+            ->type_name("SECONDS DIR");
 
     try {
         cli.parse(argc, argv);
@@ -106,6 +126,23 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (secondsOption->count() > 0) options.Seconds = seconds;
     if (monkeyOption->count() > 0) options.Monkey = monkeySeed;
+    std::sscanf(screenSize.c_str(), "%dx%d", &options.ScreenWidth, &options.ScreenHeight);
+    if (screenshotOption->count() > 0) {
+        char* end = nullptr;
+        const double every = std::strtod(screenshotEvery[0].c_str(), &end);
+        if (end == screenshotEvery[0].c_str() || *end != '\0' || !(every >= 0.01 && every <= 3600.0)) {
+            std::cerr << "hush: --screenshot-every: SECONDS is " << screenshotEvery[0]
+                      << ", not a number from 0.01 to 3600\n\n"
+                      << cli.help();
+            return {std::nullopt, 2};
+        }
+        if (options.Headless) {
+            std::cerr << "hush: --screenshot-every needs a window: a headless run draws no picture\n\n" << cli.help();
+            return {std::nullopt, 2};
+        }
+        options.ScreenshotSeconds = every;
+        options.ScreenshotFolder = screenshotEvery[1];
+    }
     if (options.DataDirectory.empty()) options.DataDirectory = DefaultDataDirectory();
     options.ContentRoot = content;
     return {options, 0};

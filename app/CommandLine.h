@@ -39,6 +39,17 @@ struct AppOptions {
     std::filesystem::path AudioOut;
     // --monkey SEED: the chaos player plays the run (app/Monkey.h).
     std::optional<std::uint32_t> Monkey;
+    // The screen's size in pixels: the window's at its opening, a headless run's screen.
+    int ScreenWidth = 1280;
+    int ScreenHeight = 720;
+    // The mouse acts as a finger and the game shows its phone controls (a touch screen does this by itself).
+    bool Touch = false;
+    // A window's frames each advance the game by exactly FrameDeltaTime, as fast as they can be drawn: no waiting for
+    // the display or the clock (recordings, screenshot tests). A headless run always runs so.
+    bool FixedFrames = false;
+    // --screenshot-every: a PNG of the frame shown every ScreenshotSeconds of the run's time into ScreenshotFolder.
+    double ScreenshotSeconds = 0.0;
+    std::filesystem::path ScreenshotFolder;
 };
 
 struct ParseResult {

@@ -59,10 +59,14 @@ struct KeyStep {
 struct SnapshotStep {
     std::string Label;
 };
+struct ScreenshotStep {
+    // A .png file, relative to the working folder unless absolute.
+    std::filesystem::path File;
+};
 struct QuitStep {};
 
-using ScriptAction =
-    std::variant<ClickStep, SliderStep, StickStep, AxesStep, TouchStep, KeyStep, SnapshotStep, QuitStep>;
+using ScriptAction = std::variant<ClickStep, SliderStep, StickStep, AxesStep, TouchStep, KeyStep, SnapshotStep,
+                                  QuitStep, ScreenshotStep>;
 
 struct ScriptStep {
     // Seconds of game time (the engine's TimeSinceStart).

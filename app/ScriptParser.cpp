@@ -1,6 +1,7 @@
 #include "app/ScriptParser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -102,6 +103,14 @@ constexpr ActionParser Actions[] = {
      [](const json& value, const json&) -> ScriptAction {
          if (!value.is_boolean() || !value.get<bool>()) Throw("expects true, got " + engine::DescribeJson(value));
          return QuitStep{};
+     }},
+    {"screenshot", false,
+     [](const json& value, const json&) -> ScriptAction {
+         const std::filesystem::path file = Name(value, "a .png file's name");
+         std::string extension = file.extension().string();
+         for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         if (extension != ".png") Throw("expects a .png file's name, got " + engine::DescribeJson(value));
+         return ScreenshotStep{file};
      }},
 };
 

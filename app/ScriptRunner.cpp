@@ -101,6 +101,7 @@ void ScriptRunner::Run(const ScriptStep& step) {
             if constexpr (std::is_same_v<Kind, KeyStep>) PressKey(action);
             if constexpr (std::is_same_v<Kind, SnapshotStep>) TakeSnapshot(action);
             if constexpr (std::is_same_v<Kind, QuitStep>) _quit = true;
+            if constexpr (std::is_same_v<Kind, ScreenshotStep>) Screenshot(action);
         },
         step.Action);
 }
@@ -178,6 +179,16 @@ void ScriptRunner::Touch(const TouchStep& step) {
         _input.Touch(step);
     } catch (const std::exception& error) {
         Throw(std::string("touch: ") + error.what());
+    }
+}
+
+void ScriptRunner::Screenshot(const ScreenshotStep& step) {
+    const std::string action = "screenshot " + Quoted(step.File.string()) + ": ";
+    if (!_input.Screenshot) Throw(action + "this run draws no picture (it has no window)");
+    try {
+        _input.Screenshot(step.File);
+    } catch (const std::exception& error) {
+        Throw(action + error.what());
     }
 }
 

@@ -25,6 +25,8 @@ struct ScriptInput {
     std::function<void(const TouchStep&)> Touch;
     // False for a key name the input layer does not know.
     std::function<bool(std::string_view key)> Key;
+    // Writes the frame shown as a PNG; throws saying why it cannot (a run that draws no picture).
+    std::function<void(const std::filesystem::path& file)> Screenshot;
 };
 
 // Plays a script into a running engine. Call RunDue() once before every engine.Frame(): it runs, in order, every
@@ -57,6 +59,7 @@ private:
     void Click(const ClickStep& step);
     void SetSlider(const SliderStep& step);
     void TakeSnapshot(const SnapshotStep& step);
+    void Screenshot(const ScreenshotStep& step);
     void Touch(const TouchStep& step);
     void PressKey(const KeyStep& step);
     void Move(const std::function<void(glm::vec2)>& hook, std::string_view name, glm::vec2 value);

@@ -10,26 +10,26 @@
 #include "audio_input/SliderMicrophone.h"
 #include "audio_input/UseHeadphonesPopup.h"
 #include "audio_input/UseMicrophonePopup.h"
-#include "core/BootWatchdog.h"
-#include "core/DebugOnly.h"
-#include "core/LaunchOptions.h"
-#include "core/FactoryGameObject.h"
-#include "core/Game.h"
 #include "composition/GameInstaller.h"
 #include "composition/LevelInstaller.h"
-#include "core/IDie.h"
-#include "core/LoseHandler.h"
-#include "core/Pause.h"
+#include "composition/ServicesInstaller.h"
+#include "core/BootWatchdog.h"
+#include "core/DebugOnly.h"
+#include "core/FactoryGameObject.h"
+#include "core/Game.h"
 #include "core/IAdsService.h"
 #include "core/IAnalyticService.h"
-#include "composition/ServicesInstaller.h"
+#include "core/IDie.h"
+#include "core/LaunchOptions.h"
+#include "core/LoseHandler.h"
+#include "core/Pause.h"
 #include "engine/ComponentRegistry.h"
-#include "night/NightRegistration.h"
-#include "player/Player.h"
-#include "player/PlayerRegistration.h"
 #include "engine/Engine.h"
-#include "levels/LevelRegistration.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/render/PictureLibrary.h"
+#include "levels/LevelRegistration.h"
+#include "night/NightPictures.h"
+#include "night/NightRegistration.h"
 #include "outcome/IncreaseSpeedBonus.h"
 #include "outcome/InterstitialEveryTime.h"
 #include "outcome/LoseScreen.h"
@@ -37,10 +37,14 @@
 #include "outcome/TimerHandler.h"
 #include "outcome/Win.h"
 #include "outcome/WinScreen.h"
-#include "screens/Setting.h"
-#include "screens/Settings.h"
+#include "player/Player.h"
+#include "player/PlayerPictures.h"
+#include "player/PlayerRegistration.h"
 #include "screens/EchoCancellationSwitch.h"
+#include "screens/ScreensPictures.h"
+#include "screens/Setting.h"
 #include "screens/SettingWindow.h"
+#include "screens/Settings.h"
 #include "services/Banner.h"
 
 namespace hush {
@@ -93,6 +97,9 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<EchoCancellationSwitch>("EchoCancellationSwitch");
     registry.Register<LevelInstaller>("LevelInstaller");
     RegisterLevelComponents(registry);
+    RegisterPlayerPictures(engine.Pictures());
+    RegisterScreensPictures(engine.Pictures());
+    RegisterNightPictures(engine.Pictures());
 
     // The game's mix: the effects under the master, each with its volume exposed in decibels.
     engine::AudioMixer& mixer = engine.Mixer();

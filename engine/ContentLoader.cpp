@@ -13,6 +13,8 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/PictureLibrary.h"
 
 namespace hush::engine {
 
@@ -26,9 +28,8 @@ struct PendingFields {
     std::string Where;
 };
 
-const std::set<std::string, std::less<>> ObjectKeys = {"id",    "name",     "tag",        "layer",   "active",
-                                                        "position", "rotation", "scale", "components",
-                                                        "children", "template"};
+const std::set<std::string, std::less<>> ObjectKeys = {
+    "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
 // Keys of an entry that are not fields: a component's type and enabled flag; an asset's type.
 const std::set<std::string, std::less<>> ComponentKeys = {"type", "enabled"};
 const std::set<std::string, std::less<>> AssetKeys = {"type"};
@@ -96,6 +97,8 @@ public:
             ThrowFieldError("references asset " + Quote(name) + ", which could not be loaded: " + error.what());
         }
     }
+    [[nodiscard]] PictureLibrary* Pictures() const override { return &_loader._engine.Pictures(); }
+    [[nodiscard]] MeshLibrary* Meshes() const override { return &_loader._engine.Meshes(); }
     [[nodiscard]] std::string IdOf(const SceneObject& object) const override {
         for (const auto& [id, each] : _ids) {
             if (each == &object) return id;
@@ -157,8 +160,8 @@ void ContentLoader::BuildContext::ApplyPlacement(SceneObject& object, const nloh
             object.SetLayer(index);
         } else {
             if (!layer.is_number_integer() || layer.get<long long>() < 0 || layer.get<long long>() > 31)
-                Fail(where, "key 'layer' expects a layer name or a whole number from 0 to 31, got " +
-                                DescribeJson(layer));
+                Fail(where,
+                     "key 'layer' expects a layer name or a whole number from 0 to 31, got " + DescribeJson(layer));
             object.SetLayer(layer.get<int>());
         }
     }
@@ -173,9 +176,9 @@ void ContentLoader::BuildContext::ApplyPlacement(SceneObject& object, const nloh
 
 SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, SceneObject* parent, bool dormant) {
     const DepthGuard depth(_loader._buildDepth);
-    const std::string provisional =
-        entry.is_object() && entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
-                                                                                 : std::string("(unnamed)");
+    const std::string provisional = entry.is_object() && entry.contains("name") && entry["name"].is_string()
+                                        ? entry["name"].get<std::string>()
+                                        : std::string("(unnamed)");
     std::string where = "object " + Quote(provisional);
     // Checked before going deeper, so no content can take the stack (children and template copies together).
     if (_loader._buildDepth > MaxObjectDepth)
@@ -200,7 +203,8 @@ SceneObject& ContentLoader::BuildContext::Build(const nlohmann::json& entry, Sce
         built = &nested->Build(copied.Template->Root, parent, dormant);
         nested->Resolve();
         if (entry.contains("components") || entry.contains("children"))
-            Fail(where, "a template copy takes only placement keys (name, tag, layer, active, position, rotation, scale)");
+            Fail(where,
+                 "a template copy takes only placement keys (name, tag, layer, active, position, rotation, scale)");
     } else {
         built = dormant ? &_scene.CreateDormantObject(provisional, parent) : &_scene.CreateObject(provisional, parent);
     }
@@ -281,8 +285,8 @@ nlohmann::json ContentLoader::ParseFile(const std::filesystem::path& file, const
 namespace {
 
 // Tags every project has, whatever its own list says.
-const std::set<std::string, std::less<>> BuiltInTags = {"Untagged", "Respawn", "Finish", "EditorOnly",
-                                                        "MainCamera", "Player", "GameController"};
+const std::set<std::string, std::less<>> BuiltInTags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                                                        "MainCamera", "Player",  "GameController"};
 
 std::vector<std::string> StringList(const nlohmann::json& document, const char* key, const std::string& label) {
     std::vector<std::string> names;
@@ -363,7 +367,8 @@ void ContentLoader::RegisterScenes() {
             throw ContentError(label + ": declares scene " + Quote(name) + ", which " + found->second +
                                " declares too; scene names must be unique");
         declaredBy.emplace(name, label);
-        _engine.Scenes().Register(name, [this, file](Scene& scene) { BuildScene(scene, file); }, label);
+        _engine.Scenes().Register(
+            name, [this, file](Scene& scene) { BuildScene(scene, file); }, label);
         _sceneNames.push_back(name);
     }
 }
@@ -386,7 +391,8 @@ SceneRenderSettings ReadRenderSettings(const nlohmann::json& render, const Field
                                        const std::string& file) {
     const std::string where = file + ": key 'render'";
     if (!render.is_object())
-        throw ContentError(where + " expects an object with \"fog\", \"fogColor\", \"fogDensity\", \"ambientLight\", got " +
+        throw ContentError(where +
+                           " expects an object with \"fog\", \"fogColor\", \"fogDensity\", \"ambientLight\", got " +
                            DescribeJson(render));
     SceneRenderSettings settings;
     for (const auto& [key, value] : render.items()) {

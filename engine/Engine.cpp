@@ -6,7 +6,9 @@
 #include "engine/Container.h"
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
+#include "engine/EngineComponents.h"
 #include "engine/FilePreferencesBackend.h"
+#include "engine/IInstaller.h"
 #include "engine/IRenderer.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/MemoryPreferencesBackend.h"
@@ -17,8 +19,6 @@
 #include "engine/Screen.h"
 #include "engine/SequenceScheduler.h"
 #include "engine/Tween.h"
-#include "engine/EngineComponents.h"
-#include "engine/IInstaller.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
@@ -26,6 +26,9 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/PictureLibrary.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
 
@@ -55,6 +58,9 @@ Engine::Engine(EngineOptions options)
       _microphone(std::make_unique<Microphone>(*_log)),
       _audio(std::make_unique<AudioSystem>(*_log, *_mixer)),
       _gui(std::make_unique<Gui>()),
+      _renderWorld(std::make_unique<RenderWorld>()),
+      _pictures(std::make_unique<PictureLibrary>(options.ContentRoot)),
+      _meshes(std::make_unique<MeshLibrary>(options.ContentRoot)),
       _appContainer(std::make_unique<Container>()) {
     for (ILogSink* sink : options.LogSinks) _log->AddSink(*sink);
     _preferencesBackend = MakePreferencesBackend(options, *_log);
@@ -97,9 +103,7 @@ void Engine::BindEngineServices() {
     app.Bind<AudioSystem>().FromInstance(*_audio);
 }
 
-void Engine::AddAppInstaller(std::unique_ptr<IInstaller> installer) {
-    _appInstallers.push_back(std::move(installer));
-}
+void Engine::AddAppInstaller(std::unique_ptr<IInstaller> installer) { _appInstallers.push_back(std::move(installer)); }
 
 void Engine::StartAppContainer() {
     if (_appContainerStarted) return;
@@ -164,7 +168,7 @@ void Engine::Frame(float rawDeltaTime) {
     }
     _sequences->ResumeAfterFrame(time._deltaTime, raw);
     _tweens->Update(time._deltaTime, raw);
-    _animation->Update(time._deltaTime);
+    _animation->Update(time._deltaTime, _renderer->DrawsPicture());
     _audio->Update(time._deltaTime, raw);
     if (scene) {
         scene->RunPendingStarts();
@@ -173,6 +177,7 @@ void Engine::Frame(float rawDeltaTime) {
         _renderer->Render(*scene);
         _gui->BeginPass();
         scene->DispatchGui();
+        _renderer->RenderUi(*scene, *_gui);
     }
     _scenes->ProcessPendingLoad();
 }

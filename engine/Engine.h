@@ -28,11 +28,14 @@ class Input;
 class IPreferencesBackend;
 class IRenderer;
 class MainThreadQueue;
+class MeshLibrary;
 class Microphone;
 class Navigation;
 class PhysicsWorld;
+class PictureLibrary;
 class Preferences;
 class Random;
+class RenderWorld;
 class Scene;
 class SceneManager;
 class Screen;
@@ -88,6 +91,14 @@ public:
     [[nodiscard]] Cursor& GetCursor() { return _cursor; }
     // Fog, ambient light and the shared sky material; see RenderSettings for what a scene load resets.
     [[nodiscard]] RenderSettings& GetRenderSettings() { return _renderSettings; }
+    // The cameras, meshes and lights to draw, the pictures (generated and from files) and the meshes of the run.
+    [[nodiscard]] RenderWorld& Rendering() const { return *_renderWorld; }
+    [[nodiscard]] PictureLibrary& Pictures() const { return *_pictures; }
+    [[nodiscard]] MeshLibrary& Meshes() const { return *_meshes; }
+    // Frames a second the game asks for; 0 leaves the pace to the display. A window honours it; a headless run,
+    // which runs as fast as it can, only keeps it.
+    [[nodiscard]] int TargetFrameRate() const { return _targetFrameRate; }
+    void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 0; }
     // The active scene, or null before the first load.
     [[nodiscard]] Scene* ActiveScene() const;
 
@@ -140,6 +151,10 @@ private:
     std::unique_ptr<Gui> _gui;
     Cursor _cursor;
     RenderSettings _renderSettings;
+    std::unique_ptr<RenderWorld> _renderWorld;
+    std::unique_ptr<PictureLibrary> _pictures;
+    std::unique_ptr<MeshLibrary> _meshes;
+    int _targetFrameRate = 0;
     std::vector<std::unique_ptr<IInstaller>> _appInstallers;
     std::unique_ptr<Container> _appContainer;
     bool _appContainerStarted = false;

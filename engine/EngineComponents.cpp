@@ -6,6 +6,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshWaypoints.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +26,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     registry.Register<NavMeshAgent>("NavMeshAgent");
     registry.Register<NavMeshWaypoints>("NavMeshWaypoints");
+    RegisterRenderComponents(registry);
 }
 
 }  // namespace hush::engine

@@ -20,6 +20,8 @@
 
 namespace hush::engine {
 
+class MeshLibrary;
+class PictureLibrary;
 class SceneObject;
 struct ObjectTemplate;
 
@@ -41,6 +43,10 @@ public:
     [[nodiscard]] virtual std::shared_ptr<DataAsset> FindAsset(std::string_view name) const = 0;
     // The content id of an object (for writing references back out), or its path when it has none.
     [[nodiscard]] virtual std::string IdOf(const SceneObject& object) const = 0;
+    // The run's pictures and meshes, so that a field naming one fails the load when it cannot be had; null where
+    // a load checks none (a context built by a test).
+    [[nodiscard]] virtual PictureLibrary* Pictures() const { return nullptr; }
+    [[nodiscard]] virtual MeshLibrary* Meshes() const { return nullptr; }
 };
 
 [[noreturn]] void ThrowFieldError(const std::string& message);

@@ -14,7 +14,10 @@ void FPS::Register(engine::ComponentType& type) {
     type.Observable<FPS>("RequestedFrameRate", [](const FPS& fps) { return fps._requestedFrameRate; });
 }
 
-void FPS::Awake() { _requestedFrameRate = TargetFrameRate; }
+void FPS::Awake() {
+    _requestedFrameRate = TargetFrameRate;
+    GetEngine().SetTargetFrameRate(TargetFrameRate);
+}
 
 void FPS::Update() { deltaTime += (GetEngine().GetTime().UnscaledDeltaTime() - deltaTime) * 0.1f; }
 

@@ -19,8 +19,7 @@ public:
 
     static void Register(engine::ComponentType& type);
 
-    // The frame rate this overlay asked for when it was created. The engine runs its frames as they come and has
-    // no target to set, so the request is only kept here.
+    // The frame rate this overlay asked the engine for when it was created (a window paces its frames to it).
     [[nodiscard]] int RequestedFrameRate() const { return _requestedFrameRate; }
 
     void Awake() override;

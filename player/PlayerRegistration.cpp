@@ -1,8 +1,10 @@
 #include "player/PlayerRegistration.h"
 
 #include "engine/ComponentRegistry.h"
+#include "player/ButtonKeys.h"
 #include "player/CameraController.h"
 #include "player/DebugCanvas.h"
+#include "player/DesktopLook.h"
 #include "player/FPS.h"
 #include "player/Joystick.h"
 #include "player/Player.h"
@@ -15,6 +17,8 @@ void RegisterPlayerComponents(engine::ComponentRegistry& registry) {
     registry.Register<CameraController>("CameraController");
     registry.Register<DebugCanvas>("DebugCanvas");
     registry.Register<FPS>("FPS");
+    registry.Register<ButtonKeys>("ButtonKeys");
+    registry.Register<DesktopLook>("DesktopLook");
 }
 
 }  // namespace hush

@@ -4,8 +4,10 @@
 
 namespace hush::engine {
 
-void AnimationSystem::Update(float seconds) {
-    _animators.ForEach([seconds](Animator& animator) { animator.Advance(seconds); });
+void AnimationSystem::Update(float seconds, bool drawing) {
+    _animators.ForEach([seconds, drawing](Animator& animator) {
+        if (drawing || !animator.OnlyWhileDrawn) animator.Advance(seconds);
+    });
 }
 
 }  // namespace hush::engine

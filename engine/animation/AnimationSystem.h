@@ -19,7 +19,8 @@ public:
 
     // `seconds` is the frame's scaled delta. Animators enabled during the walk start with the next frame; one
     // disabled during it is skipped from then on.
-    void Update(float seconds);
+    // `drawing`: whether a renderer draws the scene this frame; animators that only move what is drawn wait otherwise.
+    void Update(float seconds, bool drawing = true);
 
     [[nodiscard]] std::size_t AnimatorCount() const { return _animators.Size(); }
 

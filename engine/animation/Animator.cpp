@@ -33,6 +33,7 @@ std::string_view KindName(AnimatorParameterType type) {
 
 void Animator::Register(ComponentType& type) {
     type.Field("Controller", &Animator::_controller);
+    type.Field("OnlyWhileDrawn", &Animator::OnlyWhileDrawn);
     type.Observable<Animator>("state",
                               [](const Animator& animator) { return std::string(animator.CurrentStateName()); });
 }

@@ -56,6 +56,10 @@ public:
     // the tracks' paths are looked up again.
     void Rebind();
 
+    // The animation only moves what is drawn (a creature's limbs): while nothing draws the scene (a headless run,
+    // the null renderer) it is left where it is, where it would cost without showing. Its events then do not fire.
+    bool OnlyWhileDrawn = false;
+
     // The state playing; empty before the first frame after a (re)bind, and without a controller.
     [[nodiscard]] std::string_view CurrentStateName() const;
     [[nodiscard]] bool IsInState(std::string_view name) const { return !name.empty() && CurrentStateName() == name; }

@@ -57,6 +57,8 @@ void Input::ClearScriptAxes() {
 }
 
 void Input::BeginFrame(float unscaledSeconds) {
+    _mouseDelta = _mouseMotion;
+    _mouseMotion = glm::vec2(0.f);
     ApplyKeys();
     ApplyCapture();
     ApplyTouches();

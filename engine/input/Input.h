@@ -47,6 +47,10 @@ private:
 
     std::weak_ptr<int> _count;
 };
+// What the player plays a run with: nothing but a script (a headless run), a mouse and keyboard, or a touch screen
+// (a phone, or a desktop run told to act as one). The game shows its phone controls on a touch screen and locks the
+// cursor for the mouse look only with a mouse.
+enum class PlayDevice { Script, MouseAndKeyboard, TouchScreen };
 
 // Touches, keys and the two movement axes of one engine.
 //
@@ -86,6 +90,10 @@ public:
     // is down the mouse is the touch with finger 0; a motion with the button up only moves the UI's pointer 0.
     void QueueMouse(bool buttonDown, glm::vec2 position);
 
+    // The mouse moved by `delta` pixels (y up) while the cursor is locked to the window, so it has no position:
+    // the motions queued before a frame add up to that frame's MouseDelta().
+    void QueueMouseMotion(glm::vec2 delta) { _mouseMotion += delta; }
+
     // From the next frame on, "Horizontal" reads x and "Vertical" reads y, each clamped to [-1, 1], exactly as
     // given: a script's value is already the value it wants, so it is not eased (the dead zone still applies, and
     // a non-finite value reads as 0). The keys no longer move the axes until ClearScriptAxes.
@@ -102,6 +110,9 @@ public:
     [[nodiscard]] InputCapture Capture() { return InputCapture(_captures); }
     // This frame's input is captured: fixed for the whole frame at BeginFrame.
     [[nodiscard]] bool IsCaptured() const { return _captured; }
+    // Set by the app before the first frame; a script's input works with any of them.
+    void SetPlayDevice(PlayDevice device) { _device = device; }
+    [[nodiscard]] PlayDevice GetPlayDevice() const { return _device; }
 
     // Where touches go as UI pointers; null for none. The engine connects its own EventSystem.
     void ForwardPointersTo(EventSystem* events) { _pointers = events; }
@@ -137,6 +148,10 @@ public:
     [[nodiscard]] float GetAxis(std::string_view name) const;
     // The same without easing: -1, 0 or +1 from the keys (or the script's value).
     [[nodiscard]] float GetAxisRaw(std::string_view name) const;
+
+    // Pixels the locked mouse moved since the previous frame (y up); (0, 0) while the cursor is free, and while the
+    // input is captured.
+    [[nodiscard]] glm::vec2 MouseDelta() const { return _captured ? glm::vec2(0.f) : _mouseDelta; }
 
 private:
     Event<> _frameReady;
@@ -205,6 +220,9 @@ private:
 
     // The button as queued so far (not as this frame reads it).
     bool _mouseDown = false;
+    glm::vec2 _mouseMotion{0.f};
+    glm::vec2 _mouseDelta{0.f};
+    PlayDevice _device = PlayDevice::Script;
     EventSystem* _pointers = nullptr;
 };
 

@@ -10,7 +10,7 @@ namespace {
 constexpr std::array<std::string_view, KeyCount> Names = {
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
     "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Left", "Right", "Up", "Down", "Escape", "Space", "Return",
+    "Left", "Right", "Up", "Down", "Escape", "Space", "Return", "LeftControl", "RightControl",
 };
 // clang-format on
 
@@ -20,8 +20,9 @@ struct Alias {
 };
 
 constexpr Alias Aliases[] = {
-    {"LeftArrow", Key::LeftArrow}, {"RightArrow", Key::RightArrow}, {"UpArrow", Key::UpArrow},
-    {"DownArrow", Key::DownArrow}, {"Enter", Key::Return},
+    {"LeftArrow", Key::LeftArrow},     {"RightArrow", Key::RightArrow}, {"UpArrow", Key::UpArrow},
+    {"DownArrow", Key::DownArrow},     {"Enter", Key::Return},          {"Left Ctrl", Key::LeftControl},
+    {"Right Ctrl", Key::RightControl},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/render/PictureRef.h"
 
 namespace hush::engine {
 
@@ -17,10 +16,13 @@ public:
     static void Register(ComponentType& type);
 
     engine::Color Color = engine::Color::White();
-    // The name of a picture the renderer knows; empty draws the plain colour.
-    std::string Picture;
+    // A picture the game makes or a picture file (see PictureLibrary), tinted by Color; empty draws the plain
+    // colour.
+    PictureRef Picture;
     // Takes pointer presses (and hides what lies under it from them).
     bool RaycastTarget = true;
+    // Pixels of rounding at the corners (a press still hits the whole rectangle); 0 for square corners.
+    float Rounding = 0.f;
 
     [[nodiscard]] bool IsVisible() const { return IsActiveAndEnabled(); }
 };

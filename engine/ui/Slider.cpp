@@ -15,6 +15,8 @@ void Slider::Register(ComponentType& type) {
     type.Field("Value", &Slider::_value);
     type.Field("WholeNumbers", &Slider::WholeNumbers);
     type.Field("Interactable", &Slider::Interactable);
+    type.Field("FillRect", &Slider::FillRect);
+    type.Field("HandleRect", &Slider::HandleRect);
     type.Field("OnValueChanged", &Slider::OnValueChangedCalls);
     type.Observable<Slider>("visible", [](const Slider& slider) { return slider.IsActiveAndEnabled(); });
 }
@@ -32,6 +34,7 @@ void Slider::SetValue(float value) {
     const float constrained = Constrain(value);
     if (constrained == GetValue()) return;
     _value = constrained;
+    UpdateVisuals();
     InvokeAll(OnValueChangedCalls, constrained);
     _onValueChanged.Raise(constrained);
 }
@@ -42,7 +45,24 @@ float Slider::NormalizedValue() const {
 }
 
 // Content may author a value outside the range; the stored value reads back as what the slider shows.
-void Slider::Awake() { _value = Constrain(_value); }
+void Slider::Awake() {
+    _value = Constrain(_value);
+    UpdateVisuals();
+}
+
+void Slider::LateUpdate() { UpdateVisuals(); }
+
+void Slider::UpdateVisuals() {
+    const float t = NormalizedValue();
+    if (RectTransform* fill = FillRect.Get()) {
+        fill->AnchorMin.x = 0.f;
+        fill->AnchorMax.x = t;
+    }
+    if (RectTransform* handle = HandleRect.Get()) {
+        handle->AnchorMin.x = t;
+        handle->AnchorMax.x = t;
+    }
+}
 
 void Slider::OnPointerDown(const PointerEvent& event) { SetFromPointer(event); }
 

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "platform/joystick/OnScreenJoystick.h"
+#include "platform/joystick/OnScreenJoystickView.h"
 
 namespace hush::platform {
 
@@ -23,6 +24,7 @@ glm::vec2 DesktopStick::Direction() const {
 
 void BindDesktopStick(engine::Container& container) {
     container.Bind<OnScreenJoystick>().FromNew().NonLazy();
+    container.Bind<OnScreenJoystickView>().FromNew().NonLazy();
     container.BindInterfacesTo<DesktopStick>().FromNew();
 }
 

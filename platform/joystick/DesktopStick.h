@@ -31,8 +31,8 @@ private:
     const engine::Input& _input;
 };
 
-// Binds the desktop's stick app-wide: the on-screen control, made at once so that it sees the first touch, and
-// the IJoystick the player reads (the control, or the two axes while it rests).
+// Binds the desktop's stick app-wide: the on-screen control and its view, made at once so that they see the first
+// touch, and the IJoystick the player reads (the control, or the two axes while it rests).
 void BindDesktopStick(engine::Container& container);
 
 }  // namespace hush::platform

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/HushProcess.h"
+#include "tests/support/XvfbDisplay.h"
 
 namespace hush::app {
 namespace {
@@ -156,9 +157,12 @@ TEST_F(MicrophoneScenario, TheRealCapturePathLosesTheGameOnALoudVoice) {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
     ::setenv("SDL_DISKAUDIOFILE", (_dir / "playback.raw").c_str(), 1);
-    // Without --headless the run keeps pace with the clock, so the device delivers as it would.
-    const int code = Run("--mic default --permission granted --seconds 3",
-                         R"([{"at": 0.3, "click": "CompleteButton"}])", 1, /*headless=*/false);
+    // Without --headless the run opens its window (on a display of the test's own) and keeps pace with the clock,
+    // so the device delivers as it would.
+    const hush::testing::XvfbDisplay display;
+    ASSERT_TRUE(display.Ready()) << "Xvfb could not start (scripts/install-deps installs xvfb)";
+    const int code = Run("--mic default --permission granted --seconds 3", R"([{"at": 0.3, "click": "CompleteButton"}])",
+                         1, /*headless=*/false);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILEIN");
     ::unsetenv("SDL_DISKAUDIOFILE");

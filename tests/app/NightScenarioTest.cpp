@@ -134,6 +134,8 @@ TEST_F(NightScenario, ReleasesComeEveryFifteenSecondsOfWalkingInListOrderAndWrap
         for (const char* prefix : {"Zombie", "ScreamWindows/"}) {
             for (const std::string& path : Paths(label, prefix)) scares.push_back(path);
         }
+        // A creature's body parts are its own children, not scares of their own.
+        std::erase_if(scares, [](const std::string& path) { return path.find("/Model") != std::string::npos; });
         std::sort(scares.begin(), scares.end());
         return scares;
     };

@@ -45,10 +45,11 @@ TEST_F(ScriptLoading, ReadsEveryAction) {
         {"at": 1, "touch": {"finger": 0, "phase": "canceled", "x": 1, "y": 2}},
         {"at": 1.5, "key": "P"},
         {"at": 2, "snapshot": "after pause"},
+        {"at": 2, "screenshot": "shots/Paused.PNG"},
         {"at": 2, "quit": true}
     ])"));
 
-    ASSERT_EQ(script.Steps.size(), 9u);
+    ASSERT_EQ(script.Steps.size(), 10u);
     EXPECT_EQ(script.Source, (_folder / "script.json").string());
     EXPECT_EQ(std::get<ClickStep>(script.Steps[0].Action).Object, "Play");
     const auto& slider = std::get<SliderStep>(script.Steps[1].Action);
@@ -67,7 +68,8 @@ TEST_F(ScriptLoading, ReadsEveryAction) {
     EXPECT_FALSE(canceled.Delta.has_value());  // the input layer works it out
     EXPECT_EQ(std::get<KeyStep>(script.Steps[6].Action).Key, "P");
     EXPECT_EQ(std::get<SnapshotStep>(script.Steps[7].Action).Label, "after pause");
-    EXPECT_TRUE(std::holds_alternative<QuitStep>(script.Steps[8].Action));
+    EXPECT_EQ(std::get<ScreenshotStep>(script.Steps[8].Action).File, "shots/Paused.PNG");
+    EXPECT_TRUE(std::holds_alternative<QuitStep>(script.Steps[9].Action));
 }
 
 TEST_F(ScriptLoading, RejectsBadScriptsNamingTheFileStepAndCause) {
@@ -109,6 +111,9 @@ TEST_F(ScriptLoading, RejectsBadScriptsNamingTheFileStepAndCause) {
         {"slider value of text", R"([{"at": 0, "slider": "Volume", "value": "high"}])",
          "slider \"value\" expects a number, got string"},
         {"quit false", R"([{"at": 0, "quit": false}])", "quit expects true, got boolean false"},
+        {"a screenshot that is no PNG", R"([{"at": 0, "screenshot": "shot.jpg"}])",
+         "screenshot expects a .png file's name, got string \"shot.jpg\""},
+        {"a screenshot without a name", R"([{"at": 0, "screenshot": ""}])", "screenshot expects a .png file's name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -305,6 +305,22 @@ TEST(Animator, AJumpOverSeveralLoopsFiresTheEventsOfEveryPassInOrder) {
     EXPECT_EQ(fixture.receiver->Steps, 4) << "a frame of no time passes nothing";
 }
 
+TEST(Animator, OneThatOnlyMovesWhatIsDrawnWaitsWhileNothingIsDrawn) {
+    AnimatorFixture fixture;
+    fixture.animator->SetController(Controller({{.Name = "Walk", .Clip = EventClip(0.1f, 0.05f, true)}}));
+    fixture.animator->OnlyWhileDrawn = true;
+    fixture.engine.Animation().Update(0.35f, /*drawing=*/false);
+    EXPECT_EQ(fixture.receiver->Hits, 0) << "a headless run spares it";
+    fixture.engine.Animation().Update(0.35f, /*drawing=*/true);
+    EXPECT_EQ(fixture.receiver->Hits, 3);
+    fixture.animator->OnlyWhileDrawn = false;
+    fixture.engine.Animation().Update(0.1f, /*drawing=*/false);
+    EXPECT_EQ(fixture.receiver->Hits, 4) << "any other animator runs whatever is drawn";
+    fixture.animator->OnlyWhileDrawn = true;
+    fixture.engine.Frame(0.1f);
+    EXPECT_EQ(fixture.receiver->Hits, 4) << "the engine's loop with its null renderer draws nothing";
+}
+
 TEST(Animator, AReceiverThatDisablesTheAnimatorStopsTheRestOfTheFramesEvents) {
     AnimatorFixture fixture;
     fixture.animator->SetController(Controller({{.Name = "Attack", .Clip = EventClip(0.1f, 0.05f, true)}}));

@@ -65,6 +65,8 @@ TEST(InputKeys, KeysParseFromTheirNames) {
         {"SPACE", Key::Space},
         {"Return", Key::Return},
         {"Enter", Key::Return},
+        {"Left Ctrl", Key::LeftControl},
+        {"rightcontrol", Key::RightControl},
         {"", std::nullopt},
         {"PP", std::nullopt},
         {"F1", std::nullopt},

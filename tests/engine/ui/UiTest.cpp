@@ -470,6 +470,31 @@ TEST_F(SliderTest, ReadsInsideARangeChangedAfterTheValue) {
     EXPECT_FLOAT_EQ(_slider.NormalizedValue(), 0.f);
 }
 
+TEST_F(SliderTest, ItsFillAndHandleFollowTheValueWhateverMovesIt) {
+    SceneObject& fill = _scene->CreateObject("Fill", &_slider.Object());
+    auto& fillRect = fill.AddComponent<RectTransform>();
+    fillRect.AnchorMin = {0.f, 0.f};
+    fillRect.AnchorMax = {1.f, 1.f};
+    fillRect.SizeDelta = {0.f, 0.f};
+    SceneObject& handle = _scene->CreateObject("Handle", &_slider.Object());
+    auto& handleRect = handle.AddComponent<RectTransform>();
+    handleRect.AnchorMin = {0.f, 0.f};
+    handleRect.AnchorMax = {0.f, 1.f};
+    handleRect.SizeDelta = {10.f, 0.f};
+    _slider.FillRect = MakeHandle(&fillRect);
+    _slider.HandleRect = MakeHandle(&handleRect);
+
+    _slider.SetValue(2.5f);
+    EXPECT_EQ(fillRect.ScreenRect(), (Rect{100, 100, 50, 20})) << "a quarter of the track, from its left edge";
+    EXPECT_EQ(handleRect.ScreenRect(), (Rect{145, 100, 10, 20})) << "centred on the value";
+    PressAt(250);
+    EXPECT_EQ(fillRect.ScreenRect().Width, 150.f);
+    // Code that changes the range does not call the slider; the end of the frame catches up.
+    _slider.MaxValue = 15.f;
+    _engine.Frame(FrameTime);
+    EXPECT_EQ(fillRect.ScreenRect().Width, 100.f);
+}
+
 TEST_F(SliderTest, NonInteractableSliderSwallowsThePress) {
     Button& below = ButtonAt("Below", {100, 100, 200, 20});
     _slider.Object().GetComponent<RectTransform>()->SortOrder = 1;  // over the button made after it

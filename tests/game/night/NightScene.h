@@ -24,8 +24,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/PictureLibrary.h"
 #include "engine/ui/RectTransform.h"
 #include "night/ModelScream.h"
+#include "night/NightPictures.h"
 #include "night/NightRegistration.h"
 #include "night/Position.h"
 #include "night/SpawnPositions.h"
@@ -91,6 +93,8 @@ public:
     NightWorld() : engine(Options()) {
         engine.Log().AddSink(log);
         RegisterNightComponents(engine.Components());
+        // The game's templates name the scream windows' pictures, which the game makes in code.
+        RegisterNightPictures(engine.Pictures());
     }
     ~NightWorld() { engine.Log().RemoveSink(log); }
     NightWorld(const NightWorld&) = delete;

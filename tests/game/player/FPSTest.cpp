@@ -34,8 +34,10 @@ protected:
 };
 
 TEST_F(FPSOverlay, OnA1080By2400ScreenItPrintsTheSmoothedTimeAndRateAcrossTheTop) {
+    EXPECT_EQ(engine.TargetFrameRate(), 0) << "the display paces the frames until something asks otherwise";
     Build(1080, 2400);
     EXPECT_EQ(fps->RequestedFrameRate(), 60);
+    EXPECT_EQ(engine.TargetFrameRate(), 60) << "the window paces its frames to what the overlay asked for";
     for (int i = 0; i < 120; ++i) engine.Frame(0.02f);
 
     const engine::GuiLabel& label = Label();

@@ -1,0 +1,662 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NoisePicture.h"
+#include "engine/render/Picture.h"
+#include "engine/render/PictureFile.h"
+#include "engine/render/PictureLibrary.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/GlUi.h"
+
+namespace hush::engine {
+
+namespace {
+
+constexpr int NoiseSize = 128;
+constexpr float FilmGrain = 0.05f;
+constexpr float Vignette = 0.85f;
+
+std::string InfoLog(GLuint object, bool program) {
+    GLint length = 0;
+    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
+            : glGetShaderInfoLog(object, length, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    return log;
+}
+
+GLuint CompileStage(GLenum stage, std::string_view source, std::string_view name) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.data();
+    const auto length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        const std::string log = InfoLog(shader, false);
+        glDeleteShader(shader);
+        throw GlError("shader '" + std::string(name) + "' (" + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                      ") does not compile: " + log);
+    }
+    return shader;
+}
+
+// A linked program and the locations of its uniforms, looked up once each.
+class Program {
+public:
+    Program() = default;
+    explicit Program(const gl::ShaderSource& source) {
+        const GLuint vertex = CompileStage(GL_VERTEX_SHADER, source.Vertex, source.Name);
+        GLuint fragment = 0;
+        try {
+            fragment = CompileStage(GL_FRAGMENT_SHADER, source.Fragment, source.Name);
+        } catch (...) {
+            glDeleteShader(vertex);
+            throw;
+        }
+        _id = glCreateProgram();
+        glAttachShader(_id, vertex);
+        glAttachShader(_id, fragment);
+        glLinkProgram(_id);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(_id, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            const std::string log = InfoLog(_id, true);
+            glDeleteProgram(_id);
+            _id = 0;
+            throw GlError("shader '" + std::string(source.Name) + "' does not link: " + log);
+        }
+    }
+    Program(Program&& other) noexcept : _id(std::exchange(other._id, 0)), _locations(std::move(other._locations)) {}
+    Program& operator=(Program&& other) noexcept {
+        std::swap(_id, other._id);
+        std::swap(_locations, other._locations);
+        return *this;
+    }
+    ~Program() {
+        if (_id) glDeleteProgram(_id);
+    }
+
+    void Use() const { glUseProgram(_id); }
+    GLint operator[](const char* name) {
+        const auto found = _locations.find(name);
+        if (found != _locations.end()) return found->second;
+        const GLint location = glGetUniformLocation(_id, name);
+        _locations.emplace(name, location);
+        return location;
+    }
+
+private:
+    GLuint _id = 0;
+    std::map<std::string, GLint, std::less<>> _locations;
+};
+
+struct GpuMesh {
+    GLuint Vao = 0;
+    GLuint Vertices = 0;
+    GLuint Indices = 0;
+    GLsizei Count = 0;
+    glm::vec3 BoundsMin{0.f};
+    glm::vec3 BoundsMax{0.f};
+};
+
+GpuMesh Upload(const MeshData& mesh) {
+    GpuMesh gpu;
+    glGenVertexArrays(1, &gpu.Vao);
+    glBindVertexArray(gpu.Vao);
+    glGenBuffers(1, &gpu.Vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(MeshVertex)),
+                 mesh.Vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &gpu.Indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(std::uint32_t)),
+                 mesh.Indices.data(), GL_STATIC_DRAW);
+    const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(MeshVertex, Position));
+    attribute(1, 3, offsetof(MeshVertex, Normal));
+    attribute(2, 2, offsetof(MeshVertex, Uv));
+    attribute(3, 4, offsetof(MeshVertex, Color));
+    glBindVertexArray(0);
+    gpu.Count = static_cast<GLsizei>(mesh.Indices.size());
+    gpu.BoundsMin = mesh.BoundsMin;
+    gpu.BoundsMax = mesh.BoundsMax;
+    return gpu;
+}
+
+// Half the picture's size (at least 1), each pixel the mean of the up to four it covers.
+Picture HalfSize(const Picture& picture) {
+    Picture half(std::max(picture.Width / 2, 1), std::max(picture.Height / 2, 1));
+    for (int y = 0; y < half.Height; ++y) {
+        for (int x = 0; x < half.Width; ++x) {
+            for (int channel = 0; channel < 4; ++channel) {
+                int sum = 0;
+                int count = 0;
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(x * 2 + dx, picture.Width - 1);
+                        const int sy = std::min(y * 2 + dy, picture.Height - 1);
+                        sum += picture.Pixels[(std::size_t(sy) * std::size_t(picture.Width) + std::size_t(sx)) * 4 +
+                                              std::size_t(channel)];
+                        ++count;
+                    }
+                }
+                half.Pixels[(std::size_t(y) * std::size_t(half.Width) + std::size_t(x)) * 4 + std::size_t(channel)] =
+                    static_cast<std::uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return half;
+}
+
+GLuint UploadTexture(const Picture& picture, bool repeat) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Row 0 of a picture is its top: texture coordinate (0, 0) is the picture's top-left corner.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.Width, picture.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.Pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeat) {
+        // The smaller levels are made here: a software rasteriser's glGenerateMipmap compiles a shader for it, which
+        // took a tenth of a second of the start measured on llvmpipe.
+        Picture level = picture;
+        for (int index = 1; level.Width > 1 || level.Height > 1; ++index) {
+            level = HalfSize(level);
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.Width, level.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.Pixels.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return texture;
+}
+
+// The six planes of a view, from its view-projection matrix (OpenGL's clip space): a sphere is seen unless it
+// lies wholly behind one of them.
+struct Frustum {
+    std::array<glm::vec4, 6> Planes;
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        Planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+        for (glm::vec4& plane : Planes) plane /= glm::length(glm::vec3(plane));
+    }
+
+    [[nodiscard]] bool Sees(glm::vec3 centre, float radius) const {
+        for (const glm::vec4& plane : Planes) {
+            if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+        }
+        return true;
+    }
+};
+
+// Metres beyond which the fog leaves less than one part in 255 of what is there, so nothing of it can be seen
+// (infinite without fog). What glows is seen through the fog for longer (see the mesh shader's glow).
+float FogHorizon(const RenderSettings& settings, bool glows) {
+    const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
+    if (density <= 0.f) return std::numeric_limits<float>::infinity();
+    return 5.55f / (density * (glows ? 0.4f : 1.f));
+}
+
+bool IsSoftwareRasteriser(const std::string& name) {
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software") != std::string::npos;
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    Engine& Owner;
+    GlRendererOptions Options;
+    float Scale = 1.f;
+    // The mesh program for each light count, made the first time a frame has that many lights.
+    std::array<std::optional<Program>, gl::MaxLights + 1> MeshPrograms;
+    Program* Mesh = nullptr;
+    Program Sky;
+    Program Post;
+    GLuint Empty = 0;
+    GLuint Noise = 0;
+    GLuint White = 0;
+    std::map<std::string, GpuMesh, std::less<>> Meshes;
+    struct Drawn {
+        const MeshRenderer* Renderer;
+        const GpuMesh* Mesh;
+        glm::mat4 Model;
+        float Distance;
+    };
+    // This frame's meshes to draw; kept between frames for its capacity.
+    std::vector<Drawn> Visible;
+    std::map<std::string, GLuint, std::less<>> SurfaceTextures;
+    std::map<std::string, GLuint, std::less<>> UiTextures;
+    // Names that failed once: logged then, skipped after.
+    std::set<std::string, std::less<>> Failed;
+    GLuint Framebuffer = 0;
+    GLuint SceneColor = 0;
+    GLuint SceneDepth = 0;
+    glm::ivec2 TargetSize{0, 0};
+    // The torch whose beam shows in the fog this frame: the first spot light lit by, or none (a black colour).
+    glm::vec3 BeamDirection{0.f, 0.f, 1.f};
+    glm::vec3 BeamColor{0.f};
+    glm::vec2 BeamCone{1.f, 1.f};
+    std::unique_ptr<gl::GlUi> Ui;
+    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point LastUi = Started;
+
+    explicit State(Engine& engine, GlRendererOptions options) : Owner(engine), Options(std::move(options)) {}
+
+    ~State() {
+        for (auto& [name, mesh] : Meshes) {
+            glDeleteVertexArrays(1, &mesh.Vao);
+            glDeleteBuffers(1, &mesh.Vertices);
+            glDeleteBuffers(1, &mesh.Indices);
+        }
+        for (auto* textures : {&SurfaceTextures, &UiTextures}) {
+            for (auto& [name, texture] : *textures) glDeleteTextures(1, &texture);
+        }
+        glDeleteTextures(1, &Noise);
+        glDeleteTextures(1, &White);
+        glDeleteVertexArrays(1, &Empty);
+        DeleteTarget();
+    }
+
+    void Warn(std::string_view name, const std::string& message) {
+        if (Failed.contains(name)) return;
+        Failed.emplace(name);
+        Owner.Log().LogWarning(message);
+    }
+
+    const GpuMesh* MeshFor(const std::string& name) {
+        if (const auto found = Meshes.find(name); found != Meshes.end()) return &found->second;
+        if (Failed.contains(name)) return nullptr;
+        try {
+            const auto data = Owner.Meshes().Get(name);
+            return &Meshes.emplace(name, Upload(*data)).first->second;
+        } catch (const std::exception& error) {
+            Warn(name, std::string("renderer: ") + error.what() + "; it is not drawn");
+            return nullptr;
+        }
+    }
+
+    GLuint TextureFor(std::string_view name, bool surface) {
+        auto& textures = surface ? SurfaceTextures : UiTextures;
+        if (const auto found = textures.find(name); found != textures.end()) return found->second;
+        if (Failed.contains(name)) return 0;
+        try {
+            const auto picture = Owner.Pictures().Get(name);
+            return textures.emplace(std::string(name), UploadTexture(*picture, surface)).first->second;
+        } catch (const std::exception& error) {
+            Warn(name, std::string("renderer: ") + error.what() + "; its plain colour is shown");
+            return 0;
+        }
+    }
+
+    void DeleteTarget() {
+        if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
+        if (SceneColor) glDeleteTextures(1, &SceneColor);
+        if (SceneDepth) glDeleteRenderbuffers(1, &SceneDepth);
+        Framebuffer = SceneColor = SceneDepth = 0;
+    }
+
+    // The 3D picture's own framebuffer, at the render scale of the window's size.
+    void EnsureTarget(glm::ivec2 size) {
+        if (size == TargetSize && Framebuffer) return;
+        DeleteTarget();
+        TargetSize = size;
+        glGenTextures(1, &SceneColor);
+        glBindTexture(GL_TEXTURE_2D, SceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &SceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, SceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenFramebuffers(1, &Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, SceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw GlError("the 3D picture's framebuffer is incomplete");
+    }
+
+    // The lights this frame is lit by, and the mesh program for that many, in use: the spot lights (the torch) first,
+    // then the others by how near their reach comes, leaving out those whose reach ends inside the fog's horizon's
+    // far side or outside the view.
+    void UseLights(glm::vec3 camera, const Frustum& frustum) {
+        const float horizon = FogHorizon(Owner.GetRenderSettings(), false);
+        struct Chosen {
+            const Light* Which;
+            float Rank;
+        };
+        std::vector<Chosen> chosen;
+        for (const Light* light : Owner.Rendering().Lights()) {
+            if (light->Intensity <= 0.f) continue;
+            const glm::vec3 position = light->GetTransform().Position();
+            const float distance = glm::length(position - camera) - light->Range;
+            if (light->Type != LightType::Spot && (distance > horizon || !frustum.Sees(position, light->Range))) continue;
+            chosen.push_back({light, light->Type == LightType::Spot ? -1e9f + distance : distance});
+        }
+        std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.Rank < b.Rank; });
+        const int count = std::min<int>(static_cast<int>(chosen.size()), gl::MaxLights);
+        auto& program = MeshPrograms[std::size_t(count)];
+        if (!program) program.emplace(gl::MeshShader(count));
+        Mesh = &*program;
+        Mesh->Use();
+        std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        BeamColor = glm::vec3(0.f);
+        for (int i = 0; i < count; ++i) {
+            const Light& light = *chosen[std::size_t(i)].Which;
+            const Transform& transform = light.GetTransform();
+            positions[std::size_t(i)] = transform.Position();
+            colors[std::size_t(i)] = glm::vec3(light.Color.r, light.Color.g, light.Color.b) * light.Intensity;
+            directions[std::size_t(i)] = transform.Forward();
+            if (light.Type == LightType::Spot) {
+                const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
+                // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
+                const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
+                shapes[std::size_t(i)] = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
+                // Spot lights rank first: the first is the torch.
+                if (i == 0) {
+                    BeamDirection = directions[0];
+                    BeamColor = colors[0];
+                    BeamCone = {outer, shapes[0].z};
+                }
+            } else {
+                shapes[std::size_t(i)] = {1.f / light.Range, -2.f, 1.f};
+            }
+        }
+        if (count == 0) return;
+        glUniform3fv((*Mesh)["uLightPosition"], count, glm::value_ptr(positions[0]));
+        glUniform3fv((*Mesh)["uLightColor"], count, glm::value_ptr(colors[0]));
+        glUniform3fv((*Mesh)["uLightDirection"], count, glm::value_ptr(directions[0]));
+        glUniform3fv((*Mesh)["uLightShape"], count, glm::value_ptr(shapes[0]));
+    }
+
+    void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera) {
+        const RenderSettings& settings = Owner.GetRenderSettings();
+        const Frustum frustum(viewProjection);
+        UseLights(camera, frustum);
+        Program& Mesh = *this->Mesh;
+        glUniformMatrix4fv(Mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(Mesh["uCamera"], 1, glm::value_ptr(camera));
+        glUniform3f(Mesh["uAmbient"], settings.AmbientLight.r, settings.AmbientLight.g, settings.AmbientLight.b);
+        glUniform3f(Mesh["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
+        glUniform1f(Mesh["uFogDensity"], settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f);
+        glUniform1i(Mesh["uPicture"], 0);
+        glUniform1i(Mesh["uNoiseTexture"], 1);
+        SetFinish(Mesh);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, Noise);
+
+        // What can be seen this frame, nearest first so that the depth test spares the pixels hidden behind it.
+        Visible.clear();
+        const float horizon = FogHorizon(settings, false);
+        const float glowHorizon = FogHorizon(settings, true);
+        for (const MeshRenderer* renderer : Owner.Rendering().Meshes()) {
+            const GpuMesh* mesh = MeshFor(renderer->Mesh.Name);
+            if (!mesh) continue;
+            const glm::mat4 model = renderer->LocalToWorld();
+            const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.f));
+            const float stretch = std::max(
+                {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+            const float radius = glm::length(mesh->BoundsMax - mesh->BoundsMin) * 0.5f * stretch;
+            if (!frustum.Sees(centre, radius)) continue;
+            const float distance = glm::length(centre - camera) - radius;
+            const Material* material = renderer->Material.get();
+            const bool glows = material && material->Emission.r + material->Emission.g + material->Emission.b > 0.f;
+            if (distance > (glows ? glowHorizon : horizon)) continue;
+            Visible.push_back({renderer, mesh, model, distance});
+        }
+        std::sort(Visible.begin(), Visible.end(), [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
+
+        const Material plain;
+        for (const Drawn& drawn : Visible) {
+            const MeshRenderer* renderer = drawn.Renderer;
+            const GpuMesh* mesh = drawn.Mesh;
+            const glm::mat4& model = drawn.Model;
+            const Material& material = renderer->Material ? *renderer->Material : plain;
+            const Color tint = renderer->Color;
+            glUniformMatrix4fv(Mesh["uModel"], 1, GL_FALSE, glm::value_ptr(model));
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(Mesh["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform4f(Mesh["uColor"], material.Color.r * tint.r, material.Color.g * tint.g, material.Color.b * tint.b,
+                        material.Color.a * tint.a);
+            glUniform3f(Mesh["uEmission"], material.Emission.r, material.Emission.g, material.Emission.b);
+            glUniform1i(Mesh["uGlows"], material.Emission.r + material.Emission.g + material.Emission.b > 0.f ? 1 : 0);
+            glUniform1f(Mesh["uGloss"], material.Glossiness);
+            glUniform1f(Mesh["uNoise"], material.Noise);
+            glUniform1f(Mesh["uNoiseScale"], material.NoiseScale);
+            glUniform2f(Mesh["uTiling"], material.Tiling.x, material.Tiling.y);
+            const GLuint picture = material.Picture.Empty() ? 0 : TextureFor(material.Picture.Name, true);
+            glUniform1i(Mesh["uHasPicture"], picture != 0 ? 1 : 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, picture != 0 ? picture : White);
+            if (material.DoubleSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+            }
+            glBindVertexArray(mesh->Vao);
+            glDrawElements(GL_TRIANGLES, mesh->Count, GL_UNSIGNED_INT, nullptr);
+        }
+        glBindVertexArray(0);
+        glEnable(GL_CULL_FACE);
+    }
+
+    void DrawSky(const Camera& camera, float aspect) {
+        const RenderSettings& settings = Owner.GetRenderSettings();
+        const Color tint = settings.Skybox.GetColor("_Tint");
+        Sky.Use();
+        const Transform& transform = camera.GetTransform();
+        const float halfHeight = std::tan(glm::radians(camera.FieldOfView) * 0.5f);
+        const glm::vec3 forward = transform.Forward();
+        const glm::vec3 right = transform.Right() * halfHeight * aspect;
+        const glm::vec3 up = transform.Up() * halfHeight;
+        glUniform3fv(Sky["uForward"], 1, glm::value_ptr(forward));
+        glUniform3fv(Sky["uRight"], 1, glm::value_ptr(right));
+        glUniform3fv(Sky["uUp"], 1, glm::value_ptr(up));
+        glUniform3f(Sky["uTint"], tint.r, tint.g, tint.b);
+        glUniform3f(Sky["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
+        // Thick fog swallows the horizon; thin fog only hazes it.
+        const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
+        glUniform1f(Sky["uHaze"], 1.f - std::exp(-density * 60.f));
+        // Past a density of 0.2 (five metres to see through) the fog hides the sky whole.
+        glUniform1f(Sky["uSkyHidden"], std::clamp((density - 0.08f) / 0.12f, 0.f, 1.f));
+        SetFinish(Sky);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(Empty);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    // The closing touches' uniforms (see the shaders' Finish and Beam), for a program in use.
+    void SetFinish(Program& program) {
+        glUniform3fv(program["uBeamDirection"], 1, glm::value_ptr(BeamDirection));
+        glUniform3fv(program["uBeamColor"], 1, glm::value_ptr(BeamColor));
+        glUniform2fv(program["uBeamCone"], 1, glm::value_ptr(BeamCone));
+        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count();
+        glUniform2f(program["uTargetSize"], static_cast<float>(TargetSize.x), static_cast<float>(TargetSize.y));
+        glUniform1f(program["uTime"], std::fmod(seconds, 1000.f));
+        glUniform1f(program["uGrain"], FilmGrain);
+        glUniform1f(program["uVignette"], Vignette);
+    }
+
+    void DrawPost(glm::ivec2 window) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window.x, window.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        Post.Use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, SceneColor);
+        glUniform1i(Post["uScene"], 0);
+        glBindVertexArray(Empty);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+};
+
+GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
+    : _state(std::make_unique<State>(engine, std::move(options))) {
+    State& state = *_state;
+    state.Sky = Program(gl::SkyShader());
+    state.Post = Program(gl::PostShader());
+    glGenVertexArrays(1, &state.Empty);
+    state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);
+    state.White = UploadTexture(Picture(1, 1, Color::White()), true);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const float scale = state.Options.RenderScale > 0.f          ? state.Options.RenderScale
+                        : IsSoftwareRasteriser(name ? name : "") ? 0.5f
+                                                                 : 1.f;
+    state.Scale = std::clamp(scale, 0.25f, 1.f);
+    state.Ui = std::make_unique<gl::GlUi>(
+        state.Options.FontFile, [&state](std::string_view picture) { return state.TextureFor(picture, false); });
+    std::string error;
+    if (!state.Ui->Start(error)) throw GlError(error);
+    if (!state.Ui->HasFont())
+        engine.Log().LogWarning("renderer: the font " + state.Options.FontFile.string() +
+                                " is missing (install fonts-dejavu-core); texts use ImGui's small built-in font");
+}
+
+GlRenderer::~GlRenderer() = default;
+
+float GlRenderer::RenderScale() const { return _state->Scale; }
+
+void GlRenderer::Render(Scene& /*scene*/) {
+    State& state = *_state;
+    const Screen& screen = state.Owner.GetScreen();
+    const glm::ivec2 window(screen.Width(), screen.Height());
+    // At the whole size the picture is drawn straight into the window; smaller, into a framebuffer of its own that
+    // is scaled up after.
+    const bool direct = state.Scale >= 1.f;
+    const glm::ivec2 target =
+        direct ? window : glm::max(glm::ivec2(glm::vec2(window) * state.Scale + 0.5f), glm::ivec2(1));
+    if (direct) {
+        state.TargetSize = target;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        state.EnsureTarget(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, state.Framebuffer);
+    }
+    glViewport(0, 0, target.x, target.y);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (const Camera* camera = state.Owner.Rendering().MainCamera()) {
+        const float aspect = static_cast<float>(window.x) / static_cast<float>(window.y);
+        const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+        state.DrawMeshes(viewProjection, camera->GetTransform().Position());
+        state.DrawSky(*camera, aspect);
+    }
+    if (!direct) state.DrawPost(window);
+}
+
+void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
+    State& state = *_state;
+    const Screen& screen = state.Owner.GetScreen();
+    const auto now = std::chrono::steady_clock::now();
+    const float delta = std::chrono::duration<float>(now - state.LastUi).count();
+    state.LastUi = now;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screen.Width(), screen.Height());
+    state.Ui->Draw(scene, gui, screen.Width(), screen.Height(), delta);
+}
+
+bool GlRenderer::Capture(Picture& picture) {
+    const Screen& screen = _state->Owner.GetScreen();
+    const int width = screen.Width();
+    const int height = screen.Height();
+    std::vector<std::uint8_t> rows(std::size_t(width) * std::size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Pixels.resize(rows.size());
+    // OpenGL's rows run from the bottom up; a picture's from the top down. What is shown is opaque.
+    const std::size_t stride = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&rows[std::size_t(height - 1 - y) * stride], stride, &picture.Pixels[std::size_t(y) * stride]);
+    }
+    for (std::size_t i = 3; i < picture.Pixels.size(); i += 4) picture.Pixels[i] = 255;
+    return true;
+}
+
+std::string ShaderError(std::string_view name, std::string_view vertex, std::string_view fragment) {
+    try {
+        const Program program(gl::ShaderSource{std::string(name), std::string(vertex), std::string(fragment)});
+    } catch (const GlError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::vector<std::string> CompileEveryShader() {
+    std::vector<std::string> failures;
+    for (const gl::ShaderSource& source : gl::AllShaders()) {
+        if (std::string error = ShaderError(source.Name, source.Vertex, source.Fragment); !error.empty())
+            failures.push_back(std::move(error));
+    }
+    gl::GlUi ui("", [](std::string_view) { return 0u; });
+    std::string error;
+    if (!ui.Start(error)) failures.push_back(error);
+    return failures;
+}
+
+}  // namespace hush::engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hush::engine::gl {
+
+// One shader program's sources, GLSL 3.30 core.
+struct ShaderSource {
+    std::string Name;
+    std::string Vertex;
+    std::string Fragment;
+};
+
+// How many lights a mesh is lit by at most.
+inline constexpr int MaxLights = 8;
+
+// The lit meshes with their materials, lights and fog, one variant for each number of lights (0 to MaxLights); the
+// sky dome; the pass that scales the 3D picture up to the window.
+[[nodiscard]] ShaderSource MeshShader(int lights);
+[[nodiscard]] ShaderSource SkyShader();
+[[nodiscard]] ShaderSource PostShader();
+// Every program the renderer can use.
+[[nodiscard]] std::vector<ShaderSource> AllShaders();
+
+}  // namespace hush::engine::gl

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Picture.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/window/Window.h"
+#include "tests/support/TestWindow.h"
+
+namespace hush::engine {
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 180;
+
+float Brightness(Color c) { return (c.r + c.g + c.b) / 3.f; }
+
+// The mean colour of a square of pixels around (x, y): the film grain averages out.
+Color Patch(const Picture& picture, int x, int y, int half = 4) {
+    Color sum = Color::Clear();
+    int count = 0;
+    for (int dy = -half; dy <= half; ++dy) {
+        for (int dx = -half; dx <= half; ++dx) {
+            const Color c = picture.At(x + dx, y + dy);
+            sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
+            ++count;
+        }
+    }
+    return {sum.r / count, sum.g / count, sum.b / count, sum.a / count};
+}
+
+// A window on a display of the test's own, the OpenGL renderer in an engine whose screen is the window's, and a
+// running scene with a camera at the origin looking along +Z.
+class GlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _window = _testWindow.Open();
+        ASSERT_NE(_window, nullptr);
+        EngineOptions engineOptions;
+        engineOptions.ScreenWidth = _window->DrawableSize().x;
+        engineOptions.ScreenHeight = _window->DrawableSize().y;
+        _engine = std::make_unique<Engine>(engineOptions);
+        _engine->Log().AddSink(_log);
+        _engine->SetRenderer(std::make_unique<GlRenderer>(*_engine));
+        _engine->Scenes().Register("Render", [](Scene&) {});
+        _scene = &_engine->Scenes().LoadSceneNow("Render");
+        _camera = &_scene->CreateObject("Camera").AddComponent<Camera>();
+        _engine->GetRenderSettings().Fog = false;
+        _engine->GetRenderSettings().AmbientLight = Color{0.05f, 0.05f, 0.05f, 1.f};
+    }
+    void TearDown() override {
+        if (_engine) _engine->Log().RemoveSink(_log);
+        _engine.reset();
+        _window.reset();
+    }
+
+    Picture Frame() {
+        _engine->Frame(1.f / 60.f);
+        Picture picture;
+        EXPECT_TRUE(_engine->Renderer().Capture(picture));
+        EXPECT_EQ(picture.Width, Width);
+        EXPECT_EQ(picture.Height, Height);
+        return picture;
+    }
+
+    MeshRenderer& Box(glm::vec3 position, const std::shared_ptr<Material>& material, glm::vec3 size = glm::vec3(1.f)) {
+        SceneObject& object = _scene->CreateObject("Box");
+        object.GetTransform().SetPosition(position);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.Material = material;
+        renderer.Size = size;
+        return renderer;
+    }
+
+    static std::shared_ptr<Material> Glowing(Color emission) {
+        auto material = std::make_shared<Material>();
+        material->Color = Color::Black();
+        material->Emission = emission;
+        return material;
+    }
+
+    RectTransform& Element(glm::vec2 min, glm::vec2 size, SceneObject* parent = nullptr, int sortOrder = 0) {
+        auto& rect = _scene->CreateObject("Element", parent).AddComponent<RectTransform>();
+        rect.AnchorMin = rect.AnchorMax = rect.Pivot = glm::vec2(0.f);
+        rect.SizeDelta = size;
+        rect.AnchoredPosition = min;
+        rect.SortOrder = sortOrder;
+        return rect;
+    }
+
+    testing::TestWindow _testWindow{Width, Height};
+    std::unique_ptr<Window> _window;
+    std::unique_ptr<Engine> _engine;
+    MemoryLogSink _log;
+    Scene* _scene = nullptr;
+    Camera* _camera = nullptr;
+};
+
+TEST_F(GlRendererTest, EveryShaderCompilesAndLinksAndABrokenOneSaysWhy) {
+    EXPECT_EQ(CompileEveryShader(), std::vector<std::string>());
+    const std::string error = ShaderError("broken", "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n",
+                                          "#version 330 core\nout vec4 c;\nvoid main() { c = undefinedThing; }\n");
+    EXPECT_NE(error.find("shader 'broken' (fragment) does not compile: "), std::string::npos) << error;
+    EXPECT_NE(error.find("undefinedThing"), std::string::npos) << "the driver's log is quoted: " << error;
+}
+
+TEST_F(GlRendererTest, TheSkyAtTheTopOfTheFrameTakesTheSkyMaterialsTint) {
+    // Drawn at half the window's pixels and scaled up (as on a software rasteriser), and straight into the window.
+    for (const float scale : {0.5f, 1.f}) {
+        SCOPED_TRACE(scale);
+        GlRendererOptions options;
+        options.RenderScale = scale;
+        _engine->SetRenderer(std::make_unique<GlRenderer>(*_engine, options));
+        // The game's day and night tints.
+        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.362718f, 0.51f, 0.53f, 1.f});
+        const Color day = Patch(Frame(), Width / 2, 8);
+        _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.063f, 0.063f, 0.063f, 1.f});
+        const Color night = Patch(Frame(), Width / 2, 8);
+        EXPECT_GT(Brightness(day), 0.15f);
+        EXPECT_GT(day.b, day.r) << "a day's sky is bluish up high";
+        EXPECT_LT(Brightness(night), 0.05f);
+        EXPECT_GT(Brightness(day), 4.f * Brightness(night));
+    }
+}
+
+TEST_F(GlRendererTest, AMeshShowsItsColourNearAndTheFogsFarAway) {
+    MeshRenderer& box = Box({0.f, 0.f, 3.f}, Glowing(Color{0.9f, 0.1f, 0.1f, 1.f}));
+    RenderSettings& settings = _engine->GetRenderSettings();
+    settings.Fog = true;
+    settings.FogDensity = 0.02f;
+    settings.FogColor = Color{0.1f, 0.6f, 0.1f, 1.f};
+    const Color near = Patch(Frame(), Width / 2, Height / 2);
+    EXPECT_GT(near.r, 0.6f);
+    EXPECT_LT(near.g, 0.3f);
+
+    box.Object().GetTransform().SetPosition({0.f, 0.f, 90.f});
+    box.Size = glm::vec3(40.f);
+    settings.FogDensity = 0.2f;
+    const Color far = Patch(Frame(), Width / 2, Height / 2);
+    EXPECT_GT(far.g, 0.5f) << "ninety metres into thick fog, the fog's colour is all that is left";
+    EXPECT_LT(far.r, 0.2f);
+}
+
+TEST_F(GlRendererTest, OnlyTheOutsideOfAClosedMeshIsDrawn) {
+    Box({0.f, 0.f, 0.f}, Glowing(Color::White()), glm::vec3(4.f));
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    EXPECT_LT(Brightness(Patch(Frame(), Width / 2, Height / 2)), 0.1f) << "inside the box its faces turn away";
+    _camera->Object().GetTransform().SetPosition({0.f, 0.f, -10.f});
+    EXPECT_GT(Brightness(Patch(Frame(), Width / 2, Height / 2)), 0.8f) << "from outside it is seen";
+}
+
+TEST_F(GlRendererTest, TheTorchLightsWhatItPointsAtAndNothingBehindIt) {
+    auto wall = std::make_shared<Material>();
+    wall->Color = Color{0.8f, 0.8f, 0.8f, 1.f};
+    Box({0.f, 0.f, 4.f}, wall, {10.f, 10.f, 0.2f});
+    const float dark = Brightness(Patch(Frame(), Width / 2, Height / 2));
+
+    Light& torch = _camera->Object().AddComponent<Light>();
+    torch.Type = LightType::Spot;
+    torch.Intensity = 2.f;
+    torch.Range = 20.f;
+    torch.SpotAngle = 40.f;
+    const Picture lit = Frame();
+    EXPECT_GT(Brightness(Patch(lit, Width / 2, Height / 2)), dark + 0.3f);
+    EXPECT_LT(Brightness(Patch(lit, 12, Height / 2)), dark + 0.1f) << "outside the cone the wall stays dark";
+
+    _camera->Object().GetTransform().SetEulerAngles({0.f, 180.f, 0.f});
+    _camera->Object().GetTransform().SetPosition({0.f, 0.f, 8.f});
+    torch.SetEnabled(false);
+    Light& lamp = _scene->CreateObject("Lamp").AddComponent<Light>();
+    lamp.Object().GetTransform().SetPosition({0.f, 0.f, 1.f});
+    lamp.Range = 10.f;
+    lamp.Intensity = 3.f;
+    EXPECT_LT(Brightness(Patch(Frame(), Width / 2, Height / 2)), dark + 0.05f)
+        << "a lamp on the far side lights the side that faces it, not this one";
+}
+
+TEST_F(GlRendererTest, TheUiIsDrawnOverThePictureInDrawOrderTopRowFirst) {
+    Box({0.f, 0.f, 3.f}, Glowing(Color{0.9f, 0.1f, 0.1f, 1.f}));
+    // A panel over the centre, and a system dialog above it over its left half.
+    Element({100.f, 50.f}, {120.f, 80.f}).Object().AddComponent<Image>().Color = Color{0.f, 0.f, 1.f, 1.f};
+    Element({100.f, 50.f}, {60.f, 80.f}, nullptr, 32000).Object().AddComponent<Image>().Color =
+        Color{0.f, 1.f, 0.f, 1.f};
+    // A marker in the top-left corner of the UI's bottom-left-origin space.
+    Element({0.f, Height - 10.f}, {10.f, 10.f}).Object().AddComponent<Image>().Color = Color::White();
+    const Picture picture = Frame();
+    EXPECT_EQ(picture.At(200, 90), (Color{0.f, 0.f, 1.f, 1.f})) << "the panel hides the red box exactly";
+    EXPECT_EQ(picture.At(120, 90), (Color{0.f, 1.f, 0.f, 1.f})) << "the higher sort order is drawn above";
+    EXPECT_EQ(picture.At(3, 3), Color::White()) << "the screen's top is the picture's first row";
+}
+
+TEST_F(GlRendererTest, TextIsDrawnInItsRectangleAndASlidersFillFollowsItsValue) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    Text& text = Element({20.f, 100.f}, {200.f, 60.f}).Object().AddComponent<Text>();
+    text.SetText("HUSH");
+    text.FontSize = 40;
+    text.Color = Color::White();
+    text.Alignment = TextAlignment::MiddleLeft;
+
+    RectTransform& track = Element({20.f, 20.f}, {200.f, 20.f});
+    Slider& slider = track.Object().AddComponent<Slider>();
+    slider.MaxValue = 10.f;
+    auto& fill = _scene->CreateObject("Fill", &track.Object()).AddComponent<RectTransform>();
+    fill.AnchorMin = glm::vec2(0.f);
+    fill.AnchorMax = glm::vec2(1.f);
+    fill.SizeDelta = glm::vec2(0.f);
+    fill.Object().AddComponent<Image>().Color = Color::White();
+    slider.FillRect = MakeHandle(&fill);
+
+    const auto whiteInRow = [](const Picture& picture, int row, int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x) count += Brightness(picture.At(x, row)) > 0.9f ? 1 : 0;
+        return count;
+    };
+    slider.SetValue(2.f);
+    Picture picture = Frame();
+    EXPECT_NEAR(whiteInRow(picture, Height - 30, 20, 220), 40, 2) << "a fifth of the track";
+    int textPixels = 0;
+    for (int y = Height - 160; y < Height - 100; ++y) textPixels += whiteInRow(picture, y, 20, 220);
+    EXPECT_GT(textPixels, 200) << "the letters are drawn";
+    EXPECT_EQ(whiteInRow(picture, Height - 130, 160, 220), 0) << "four letters at 40 px stay left of x = 160";
+
+    slider.SetValue(7.f);
+    picture = Frame();
+    EXPECT_NEAR(whiteInRow(picture, Height - 30, 20, 220), 140, 2);
+}
+
+TEST_F(GlRendererTest, AMeshThatCannotBeHadIsSkippedWithOneWarning) {
+    MeshRenderer& prop = Box({0.f, 0.f, 3.f}, Glowing(Color::White()));
+    prop.Mesh.Name = "Teapot";
+    Frame();
+    Frame();
+    int warnings = 0;
+    for (const LogLine& line : _log.Lines) {
+        if (line.Level == LogLevel::Warning && line.Text.find("mesh 'Teapot'") != std::string::npos) ++warnings;
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
+}  // namespace hush::engine
