@@ -1,13 +1,14 @@
-# The two commands of the README, and the sanitizer build. Each installs what is missing first.
+# The two commands of the README, the sanitizer build and the fuzzers. Each installs what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 # How long each fuzzer runs in `make fuzz`; `make test` runs each for 20 s.
 FUZZ_SECONDS ?= 300
+TEST_FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: play screenshots test asan fuzz deps configure build bench clean
+.PHONY: play screenshots test test-all asan fuzz deps configure build bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -35,21 +36,26 @@ screenshots: build
 	@scripts/run-tour $(BUILD) docs/images $(BUILD)/screenshots-events.jsonl
 	@echo "hush: screenshots in docs/images/: $$(cd docs/images && ls *.png | tr '\n' ' ')"
 
+# Every test of the Release build (the rendering ones on a virtual display of their own, the chaos player's
+# short runs among them), then each fuzzer for TEST_FUZZ_SECONDS. The whole suite under ASan/UBSan is `make asan`
+# (and `make test-all` runs both): a second full build, which would take make test past 20 minutes on two cores.
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
-	@$(MAKE) --no-print-directory asan
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+
+test-all: test asan
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DHUSH_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 900
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 
-# The libFuzzer harnesses of tests/fuzz, built with clang in a tree of their own, each run for FUZZ_SECONDS from its
-# seed corpus; any crash, hang or sanitizer report fails.
+# The libFuzzer harnesses of tests/fuzz, built with clang in a tree of their own (-O1 without debug information:
+# quick to build; a fault's input is kept to replay), each run for FUZZ_SECONDS from its seed corpus; any crash,
+# hang or sanitizer report fails.
 fuzz: deps
-	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DHUSH_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
