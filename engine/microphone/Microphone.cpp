@@ -145,6 +145,10 @@ bool Microphone::Pull(Recording& recording, float seconds, double now) {
     const double elapsed = recording.Stream->DeliversInRealTime() ? now - recording.LastPull : seconds;
     recording.LastPull = now;
     recording.QuietSeconds = delivered > 0 ? 0.0 : recording.QuietSeconds + std::max(elapsed, 0.0);
+    if (delivered > 0 && !recording.Delivered) {
+        recording.Delivered = true;
+        if (recording.Device == _stalledDevice) _stalledDevice.clear();
+    }
     if (recording.QuietSeconds > StallSeconds) {
         Lose(recording, RecordingLoss::Stalled, {});
         return false;
@@ -159,7 +163,10 @@ void Microphone::Lose(Recording& recording, RecordingLoss reason, const std::str
             _log.LogWarning(device + "stopped (was it unplugged?); its recording has ended");
             break;
         case RecordingLoss::Stalled:
-            _log.LogWarning(device + "delivered nothing for more than a second; its recording has ended");
+            if (recording.Delivered || recording.Device != _stalledDevice) {
+                _log.LogWarning(device + "delivered nothing for more than a second; its recording has ended");
+            }
+            _stalledDevice = recording.Device;
             break;
         case RecordingLoss::Failed:
             _log.LogWarning(device + "failed (" + detail + "); its recording has ended");

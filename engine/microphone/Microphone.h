@@ -114,6 +114,7 @@ private:
         // How long the device has delivered nothing, and when it was last pulled (real clock).
         double QuietSeconds = 0.0;
         double LastPull = 0.0;
+        bool Delivered = false;
     };
 
     [[nodiscard]] std::string_view Resolve(std::string_view device) const;
@@ -129,6 +130,9 @@ private:
     Event<> _devicesChanged;
     DebugLog& _log;
     std::function<double()> _realClock;
+    // The device whose stall was warned about last: a new recording on it that stalls again before it ever
+    // delivered (someone trying it again and again) is not warned about again.
+    std::string _stalledDevice;
     // Lost in the current pass, raised once the pass is over (a subscriber may start another recording).
     std::vector<std::pair<std::string, RecordingLoss>> _lost;
     bool _echoCancellation = false;

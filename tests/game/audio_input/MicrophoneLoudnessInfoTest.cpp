@@ -177,7 +177,9 @@ struct ScriptedRig {
     testing::ScriptedPermissions permissions;
     testing::ScriptedAppSettings settings;
     MicrophoneSessionFlags session;
-    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions, settings, session, engine.Log()};
+    LaunchOptions launch;
+    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions, settings, session, engine.Log(),
+                                engine.Prefs(), launch};
 };
 
 TEST(MicrophoneLoudnessInfo, TryStartCapturesAsksOrOpensTheSettingsPage) {
