@@ -21,7 +21,7 @@ namespace hush {
 // loudest of the steps it stands for, so no cry is smoothed away.
 class LoudnessChartView final : public engine::Component {
 public:
-    static constexpr std::size_t MostPoints = 480;
+    static constexpr std::size_t MostPoints = 512;
     static void Register(engine::ComponentType& type);
 
     engine::Handle<engine::LineChart> _chart;
