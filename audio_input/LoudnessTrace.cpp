@@ -8,8 +8,14 @@ namespace hush {
 LoudnessTrace::LoudnessTrace(MicrophoneLoudnessHandler& handler, MicrophoneLoudnessInfo& info,
                              IGameHandler& gameHandler, IPauseProvider& pauseProvider, IScareCounter& scares,
                              LoudnessTraceFile& file, engine::Engine& engine)
-    : _handler(handler), _pauseProvider(pauseProvider), _scares(scares), _file(file), _engine(engine),
-      _game(file.BeginGame()), _steps(StepCapacity), _scaresSeen(scares.AmountSpawnEntity()) {
+    : _handler(handler),
+      _pauseProvider(pauseProvider),
+      _scares(scares),
+      _file(file),
+      _engine(engine),
+      _game(file.BeginGame()),
+      _steps(StepCapacity),
+      _scaresSeen(scares.AmountSpawnEntity()) {
     _reading = handler.OnChangeLoudness.Subscribe([this](float value) { Record(value); });
     _lose = gameHandler.OnLoseGame().Subscribe([this] { Mark(LoudnessEventLose); });
     _win = gameHandler.OnWinGame().Subscribe([this] { Mark(LoudnessEventWin); });
@@ -42,8 +48,9 @@ void LoudnessTrace::Record(float value) {
     } else {
         ++_count;
     }
-    Newest() = {static_cast<float>(_time), _handler.LastRawLoudness(), _handler.Sensitivity(), value,
-                _pauseProvider.IsPause(), _pending};
+    Newest() = {static_cast<float>(_time), _handler.LastRawLoudness(),
+                _handler.Sensitivity(),    value,
+                _pauseProvider.IsPause(),  _pending};
     _pending = LoudnessEventNone;
 }
 

@@ -43,7 +43,9 @@ public:
     void Char(char c) {
         if (_at < End()) *_at++ = c;
     }
-    [[nodiscard]] std::string_view View() const { return {_buffer.data(), static_cast<std::size_t>(_at - _buffer.data())}; }
+    [[nodiscard]] std::string_view View() const {
+        return {_buffer.data(), static_cast<std::size_t>(_at - _buffer.data())};
+    }
 
 private:
     char* End() { return _buffer.data() + _buffer.size(); }
@@ -108,7 +110,8 @@ void LoudnessTraceFile::Fail(const char* what) {
     _failed = true;
     const int error = errno;
     const std::string reason = error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string();
-    _log.LogError("Loudness trace: the file '" + _path.string() + "' " + what + reason + "; the game goes on without it");
+    _log.LogError("Loudness trace: the file '" + _path.string() + "' " + what + reason +
+                  "; the game goes on without it");
 }
 
 }  // namespace hush

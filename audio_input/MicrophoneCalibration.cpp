@@ -18,12 +18,18 @@ constexpr std::size_t MostReadings = 1024;
 
 const char* StateName(MicrophoneCalibration::State state) {
     switch (state) {
-        case MicrophoneCalibration::State::Idle: return "Idle";
-        case MicrophoneCalibration::State::Listening: return "Listening";
-        case MicrophoneCalibration::State::Proposing: return "Proposing";
-        case MicrophoneCalibration::State::TooLoud: return "TooLoud";
-        case MicrophoneCalibration::State::NoMicrophone: return "NoMicrophone";
-        case MicrophoneCalibration::State::Interrupted: return "Interrupted";
+        case MicrophoneCalibration::State::Idle:
+            return "Idle";
+        case MicrophoneCalibration::State::Listening:
+            return "Listening";
+        case MicrophoneCalibration::State::Proposing:
+            return "Proposing";
+        case MicrophoneCalibration::State::TooLoud:
+            return "TooLoud";
+        case MicrophoneCalibration::State::NoMicrophone:
+            return "NoMicrophone";
+        case MicrophoneCalibration::State::Interrupted:
+            return "Interrupted";
     }
     return "";
 }
@@ -37,15 +43,12 @@ void MicrophoneCalibration::Register(engine::ComponentType& type) {
     type.Field("_label", &MicrophoneCalibration::_label);
     type.Field("_panel", &MicrophoneCalibration::_panel);
     type.Field("_sensitivitySlider", &MicrophoneCalibration::_sensitivitySlider);
-    type.Observable<MicrophoneCalibration>("State", [](const MicrophoneCalibration& calibration) {
-        return StateName(calibration._state);
-    });
-    type.Observable<MicrophoneCalibration>("NoiseFloor", [](const MicrophoneCalibration& calibration) {
-        return calibration._noiseFloor;
-    });
-    type.Observable<MicrophoneCalibration>("Proposal", [](const MicrophoneCalibration& calibration) {
-        return calibration._proposal;
-    });
+    type.Observable<MicrophoneCalibration>(
+        "State", [](const MicrophoneCalibration& calibration) { return StateName(calibration._state); });
+    type.Observable<MicrophoneCalibration>(
+        "NoiseFloor", [](const MicrophoneCalibration& calibration) { return calibration._noiseFloor; });
+    type.Observable<MicrophoneCalibration>(
+        "Proposal", [](const MicrophoneCalibration& calibration) { return calibration._proposal; });
 }
 
 float MicrophoneCalibration::ProposeSensitivity(float noiseFloor) {

@@ -20,7 +20,8 @@ void MicrophoneDevicePicker::Register(engine::ComponentType& type) {
     type.Field("_labels", &MicrophoneDevicePicker::_labels);
     type.Field("_moreButton", &MicrophoneDevicePicker::_moreButton);
     type.Field("_emptyLabel", &MicrophoneDevicePicker::_emptyLabel);
-    type.Observable<MicrophoneDevicePicker>("Shown", [](const MicrophoneDevicePicker& picker) { return picker._shown; });
+    type.Observable<MicrophoneDevicePicker>("Shown",
+                                            [](const MicrophoneDevicePicker& picker) { return picker._shown; });
     type.Observable<MicrophoneDevicePicker>("Page", [](const MicrophoneDevicePicker& picker) { return picker._page; });
     type.Validate<MicrophoneDevicePicker>([](const MicrophoneDevicePicker& picker) {
         if (picker._labels.size() != picker._rows.size()) {
@@ -43,7 +44,8 @@ void MicrophoneDevicePicker::OnEnable() {
             _rowClicks.push_back(button->OnClick.Subscribe([this, row] { Pick(row); }));
         }
     }
-    if (engine::Button* more = _moreButton.Get()) _moreClicked = more->OnClick.Subscribe(this, &MicrophoneDevicePicker::NextPage);
+    if (engine::Button* more = _moreButton.Get())
+        _moreClicked = more->OnClick.Subscribe(this, &MicrophoneDevicePicker::NextPage);
     Refresh();
 }
 

@@ -8,9 +8,8 @@ namespace hush {
 void MicrophoneLostPopup::Register(engine::ComponentType& type) {
     type.Field("_message", &MicrophoneLostPopup::_message);
     type.Field("_continueButton", &MicrophoneLostPopup::_continueButton);
-    type.Observable<MicrophoneLostPopup>("IsHolding", [](const MicrophoneLostPopup& popup) {
-        return popup._pause && popup._pause->IsHeld();
-    });
+    type.Observable<MicrophoneLostPopup>(
+        "IsHolding", [](const MicrophoneLostPopup& popup) { return popup._pause && popup._pause->IsHeld(); });
 }
 
 void MicrophoneLostPopup::Initialize(MicrophoneLoudnessInfo& microphoneLoudnessInfo, Pause& pause) {

@@ -18,8 +18,14 @@ MicrophoneLoudnessInfo::MicrophoneLoudnessInfo(engine::Microphone& microphone, p
                                                platform::IAppSettings& appSettings, MicrophoneSessionFlags& session,
                                                engine::DebugLog& log, engine::Preferences& preferences,
                                                LaunchOptions& launch)
-    : _microphone(microphone), _permissions(permissions), _appSettings(appSettings), _session(session), _log(log),
-      _preferences(preferences), _launch(launch), _peakReading(preferences.GetInt(PeakReadingKey, 0) == 1) {
+    : _microphone(microphone),
+      _permissions(permissions),
+      _appSettings(appSettings),
+      _session(session),
+      _log(log),
+      _preferences(preferences),
+      _launch(launch),
+      _peakReading(preferences.GetInt(PeakReadingKey, 0) == 1) {
     _recordingLost = _microphone.RecordingLost.Subscribe(
         [this](std::string_view device, engine::RecordingLoss) { OnRecordingLost(device); });
     _devicesChanged = _microphone.DevicesChanged.Subscribe([this] { OnMicrophoneDevicesChanged(); });
@@ -60,7 +66,7 @@ bool MicrophoneLoudnessInfo::IsListed(std::string_view device) const {
 std::string MicrophoneLoudnessInfo::StartDevice(const std::vector<std::string>& devices) {
     const std::string saved = _preferences.GetString(MicrophoneDeviceKey);
     // The player's pick of this run, the command line's, the saved one: the first of them that is given.
-    const std::string& chosen = !_session.PickedDevice.empty()   ? _session.PickedDevice
+    const std::string& chosen = !_session.PickedDevice.empty()      ? _session.PickedDevice
                                 : !_launch.MicrophoneDevice.empty() ? _launch.MicrophoneDevice
                                                                     : saved;
     if (chosen.empty() || IsListed(chosen)) return chosen.empty() ? devices.front() : chosen;

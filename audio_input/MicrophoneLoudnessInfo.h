@@ -41,12 +41,12 @@ public:
     static constexpr float RetrySeconds = 2.f;
 
     using Interfaces = engine::Implements<ILoudnessReading>;
-    using Inject = engine::Constructor<engine::Microphone&, platform::IPermissions&, platform::IAppSettings&,
-                                       MicrophoneSessionFlags&, engine::DebugLog&, engine::Preferences&,
-                                       LaunchOptions&>;
+    using Inject =
+        engine::Constructor<engine::Microphone&, platform::IPermissions&, platform::IAppSettings&,
+                            MicrophoneSessionFlags&, engine::DebugLog&, engine::Preferences&, LaunchOptions&>;
     MicrophoneLoudnessInfo(engine::Microphone& microphone, platform::IPermissions& permissions,
-                           platform::IAppSettings& appSettings, MicrophoneSessionFlags& session,
-                           engine::DebugLog& log, engine::Preferences& preferences, LaunchOptions& launch);
+                           platform::IAppSettings& appSettings, MicrophoneSessionFlags& session, engine::DebugLog& log,
+                           engine::Preferences& preferences, LaunchOptions& launch);
 
     engine::Sink<> OnMicrophoneLost{_onMicrophoneLost};
     engine::Sink<> OnMicrophoneBack{_onMicrophoneBack};

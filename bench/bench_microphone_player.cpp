@@ -107,7 +107,8 @@ void DeviceRemovedToPause(benchmark::State& state) {
     options.ContentRoot = HUSH_CONTENT_DIR;
     engine::Engine engine(options);
     engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend("synth:0.05@0", engine.Log(), {"Headset"}));
-    engine.AddAppInstaller(std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
+    engine.AddAppInstaller(
+        std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
     RegisterGame(engine);
     engine.Content().RegisterScenes();
     engine.StartAppContainer();

@@ -21,7 +21,9 @@ class SimulatedCaptureStream final : public ICaptureStream {
 public:
     SimulatedCaptureStream(std::shared_ptr<SimulatedMicrophoneDevices::Device> device,
                            std::unique_ptr<ICaptureStream> room, int frequency)
-        : _device(std::move(device)), _room(std::move(room)), _connection(_device->Connection),
+        : _device(std::move(device)),
+          _room(std::move(room)),
+          _connection(_device->Connection),
           _unheard(frequency, frequency, true) {}
 
     bool Pull(float seconds, CaptureWriter& writer) override {
@@ -95,7 +97,8 @@ void SimulatedMicrophoneDevices::Inject(MicrophoneFault fault, std::string_view 
     const std::shared_ptr<Device> device = Find(name);
     const std::string quoted = "'" + std::string(name) + "'";
     if (fault == MicrophoneFault::Plug) {
-        if (device && device->Plugged) throw MicrophoneError("the recording device " + quoted + " is plugged in already");
+        if (device && device->Plugged)
+            throw MicrophoneError("the recording device " + quoted + " is plugged in already");
         if (!device) {
             _devices.push_back(std::make_shared<Device>(Device{std::string(name)}));
         } else {
@@ -114,10 +117,17 @@ void SimulatedMicrophoneDevices::Inject(MicrophoneFault fault, std::string_view 
             List();
             _changed = true;
             break;
-        case MicrophoneFault::Stall: device->Stalled = true; break;
-        case MicrophoneFault::Resume: device->Stalled = false; break;
-        case MicrophoneFault::Fail: device->FailNext = true; break;
-        case MicrophoneFault::Plug: break;
+        case MicrophoneFault::Stall:
+            device->Stalled = true;
+            break;
+        case MicrophoneFault::Resume:
+            device->Stalled = false;
+            break;
+        case MicrophoneFault::Fail:
+            device->FailNext = true;
+            break;
+        case MicrophoneFault::Plug:
+            break;
     }
 }
 

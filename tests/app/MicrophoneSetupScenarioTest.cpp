@@ -70,8 +70,9 @@ TEST_F(MicrophoneSetupScenario, CalibrationInARoomTooLoudToPlayInSaysSoAndPropos
         {"at": 3.7, "snapshot": "refused"}])"),
               0);
     EXPECT_EQ(State("refused", std::string(Panel) + "Calibration", "MicrophoneCalibration", "State"), "TooLoud");
-    EXPECT_EQ(TextOf("refused", std::string(Calibration) + "CalibrationLabel").rfind("This room is too loud to play in", 0),
-              0u);
+    EXPECT_EQ(
+        TextOf("refused", std::string(Calibration) + "CalibrationLabel").rfind("This room is too loud to play in", 0),
+        0u);
     EXPECT_FALSE(Shown("refused", std::string(Calibration) + "CalibrationAcceptButton"));
     EXPECT_EQ(State("refused", "MicrophoneLoudnessHandler", "MicrophoneLoudnessHandler", "Sensitivity"), 10.f);
 }
@@ -211,7 +212,8 @@ TEST_F(MicrophoneSetupScenario, TheTraceOfALostGameHasARowPerStepWithTheLossOnTh
     EXPECT_EQ((lose + 1)->Paused, 1) << "the lose screen's game is paused";
     EXPECT_EQ(rows.front().Paused, 1) << "behind the settings window";
     EXPECT_NEAR(rows.front().Time, 0.02, 1e-9);
-    for (std::size_t i = 1; i < rows.size() && rows[i].Game == 1; ++i) ASSERT_NEAR(rows[i].Time - rows[i - 1].Time, 0.02, 1e-6);
+    for (std::size_t i = 1; i < rows.size() && rows[i].Game == 1; ++i)
+        ASSERT_NEAR(rows[i].Time - rows[i - 1].Time, 0.02, 1e-6);
     const auto second = std::find_if(rows.begin(), rows.end(), [](const Row& row) { return row.Game == 2; });
     ASSERT_NE(second, rows.end()) << "the restarted game follows in the same file";
     EXPECT_NEAR(second->Time, 0.02, 1e-9);
@@ -265,8 +267,9 @@ TEST_F(MicrophoneSetupScenario, AMicrophoneStepThatDoesNotFitFailsTheScript) {
     EXPECT_EQ(Run("--mic none", R"([{"at": 1, "microphone": {"stall": "Synthetic microphone"}}])"), 3);
     EXPECT_NE(Lines("log:").back().find("this run's microphone is not simulated"), std::string::npos);
     EXPECT_EQ(Run("--mic synth:0.1@0", R"([{"at": 1, "microphone": {"yank": "Synthetic microphone"}}])"), 3);
-    EXPECT_NE(File("stderr.txt").find("microphone has an unknown key \"yank\"; what can happen is unplug, plug, stall, "
-                                      "resume, fail"),
+    EXPECT_NE(File("stderr.txt")
+                  .find("microphone has an unknown key \"yank\"; what can happen is unplug, plug, stall, "
+                        "resume, fail"),
               std::string::npos)
         << File("stderr.txt");
 }

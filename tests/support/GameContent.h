@@ -8,8 +8,8 @@
 
 #include "audio_input/MicrophoneLoudnessHandler.h"
 #include "audio_input/MicrophoneLoudnessInfo.h"
-#include "core/Game.h"
 #include "composition/GameRegistration.h"
+#include "core/Game.h"
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"

@@ -21,9 +21,11 @@ struct DeviceLoss : ::testing::Test {
     Microphone& microphone = engine.GetMicrophone();
     std::vector<std::string> said;
     Subscription lost = microphone.RecordingLost.Subscribe([this](std::string_view device, RecordingLoss reason) {
-        const char* why = reason == RecordingLoss::Removed ? "removed" : reason == RecordingLoss::Stalled ? "stalled"
-                                                                                                          : "failed";
-        said.push_back("lost " + std::string(device) + " " + why + (microphone.IsRecording(device) ? " (recording)" : ""));
+        const char* why = reason == RecordingLoss::Removed   ? "removed"
+                          : reason == RecordingLoss::Stalled ? "stalled"
+                                                             : "failed";
+        said.push_back("lost " + std::string(device) + " " + why +
+                       (microphone.IsRecording(device) ? " (recording)" : ""));
     });
     Subscription changed = microphone.DevicesChanged.Subscribe([this] {
         std::string list;
@@ -128,9 +130,8 @@ TEST_F(DeviceLoss, AFailingDeviceEndsItsRecordingWithItsReasonAndCanBeStartedAga
 
 TEST_F(DeviceLoss, ASubscriberMayStartAnotherRecordingWhileTheLossIsRaised) {
     std::shared_ptr<CaptureClip> replacement;
-    const Subscription restart = microphone.RecordingLost.Subscribe([&](std::string_view, RecordingLoss) {
-        replacement = microphone.Start("Webcam", true, 5, 44100);
-    });
+    const Subscription restart = microphone.RecordingLost.Subscribe(
+        [&](std::string_view, RecordingLoss) { replacement = microphone.Start("Webcam", true, 5, 44100); });
     (void)microphone.Start("Headset", true, 5, 44100);
     Faults().Inject(MicrophoneFault::Fail, "Headset");
     Frames(2);

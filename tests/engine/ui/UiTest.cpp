@@ -563,8 +563,8 @@ TEST_F(LineChartTest, PlacesItsDataInItsRectangleAndHoldsWhatLiesOutsideAtTheEdg
         glm::vec2 Point;
         glm::vec2 Placed;
     } cases[] = {
-        {{-10.f, 0.f}, {100.f, 50.f}},   {{0.f, 10.f}, {500.f, 250.f}},  {{-5.f, 2.5f}, {300.f, 100.f}},
-        {{-20.f, -1.f}, {100.f, 50.f}},  {{3.f, 60.f}, {500.f, 250.f}},  // a spike above the range stays at the top
+        {{-10.f, 0.f}, {100.f, 50.f}},  {{0.f, 10.f}, {500.f, 250.f}}, {{-5.f, 2.5f}, {300.f, 100.f}},
+        {{-20.f, -1.f}, {100.f, 50.f}}, {{3.f, 60.f}, {500.f, 250.f}},  // a spike above the range stays at the top
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(::testing::Message() << each.Point.x << ", " << each.Point.y);

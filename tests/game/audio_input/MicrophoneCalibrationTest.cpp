@@ -19,12 +19,12 @@ TEST(MicrophoneCalibration, ProposesTheSensitivityThatPutsTheFloorAtAQuarterOfTh
         float Floor;
         float Proposal;
     } cases[] = {
-        {0.05f, 25.f},     // 0.05 × 25 = 1.25, a quarter of 5
-        {0.01f, 100.f},    // 125 is more than the slider's highest
-        {0.f, 100.f},      // digital silence
-        {0.0333f, 37.54f}, // to the hundredth the label shows
-        {0.24f, 5.21f},    // loud, and still a cry above the floor can lose
-        {0.25f, 0.f},      // 5: nothing could ever lose
+        {0.05f, 25.f},      // 0.05 × 25 = 1.25, a quarter of 5
+        {0.01f, 100.f},     // 125 is more than the slider's highest
+        {0.f, 100.f},       // digital silence
+        {0.0333f, 37.54f},  // to the hundredth the label shows
+        {0.24f, 5.21f},     // loud, and still a cry above the floor can lose
+        {0.25f, 0.f},       // 5: nothing could ever lose
         {0.6f, 0.f},
     };
     for (const auto& each : cases) {
@@ -45,7 +45,9 @@ protected:
     [[nodiscard]] MicrophoneCalibration& TheCalibration() const {
         return *engine.ActiveScene()->FindComponent<MicrophoneCalibration>();
     }
-    [[nodiscard]] std::string Label() const { return Find("CalibrationLabel")->GetComponent<engine::Text>()->GetText(); }
+    [[nodiscard]] std::string Label() const {
+        return Find("CalibrationLabel")->GetComponent<engine::Text>()->GetText();
+    }
     [[nodiscard]] float Sensitivity() const {
         return Find("SensitivitySlider")->GetComponent<engine::Slider>()->GetValue();
     }
@@ -67,8 +69,9 @@ TEST_F(Calibration, ListensThreeSecondsWhileTheMeterMovesThenTheAcceptedProposal
     Listen();
     EXPECT_EQ(TheCalibration().CurrentState(), State::Proposing);
     EXPECT_NEAR(TheCalibration().NoiseFloor(), 0.05f, 1e-6f);
-    EXPECT_EQ(Label(), "The room's noise is 0.050. Proposed sensitivity: 25.00%, which puts it at a quarter of the "
-                       "limit.");
+    EXPECT_EQ(Label(),
+              "The room's noise is 0.050. Proposed sensitivity: 25.00%, which puts it at a quarter of the "
+              "limit.");
     EXPECT_FLOAT_EQ(Sensitivity(), 10.f) << "nothing changes until the player accepts";
     Click("CalibrationAcceptButton");
     Frames(2);
@@ -86,7 +89,12 @@ TEST_F(Calibration, ACancelledOrInterruptedCalibrationChangesNothing) {
         std::function<void()> Stop;
         State After;
     } cases[] = {
-        {"cancelled after the proposal", [this] { Listen(); Click("CalibrationCancelButton"); }, State::Idle},
+        {"cancelled after the proposal",
+         [this] {
+             Listen();
+             Click("CalibrationCancelButton");
+         },
+         State::Idle},
         {"the window completed while listening", [this] { Click("CompleteButton"); }, State::Idle},
     };
     for (const auto& each : cases) {

@@ -40,8 +40,8 @@ struct DeviceRig {
     testing::ScriptedAppSettings settings;
     MicrophoneSessionFlags session;
     LaunchOptions launch;
-    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions, settings, session, engine.Log(),
-                                engine.Prefs(), launch};
+    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions,    settings, session,
+                                engine.Log(),           engine.Prefs(), launch};
 };
 
 TEST(MicrophoneDeviceChoice, ThePlayersPickThenTheCommandLineThenTheSavedChoiceElseTheFirst) {
@@ -57,8 +57,7 @@ TEST(MicrophoneDeviceChoice, ThePlayersPickThenTheCommandLineThenTheSavedChoiceE
         {"the saved choice", "", "", "USB headset", "USB headset", 0},
         {"a saved choice that is gone", "", "", "Webcam", "Built-in microphone", 1},
         {"the command line over the saved choice", "", "USB headset", "Built-in microphone", "USB headset", 0},
-        {"the player's pick over the command line", "Built-in microphone", "USB headset", "", "Built-in microphone",
-         0},
+        {"the player's pick over the command line", "Built-in microphone", "USB headset", "", "Built-in microphone", 0},
         {"a pick that is gone", "Webcam", "USB headset", "", "Built-in microphone", 1},
     };
     for (const auto& each : cases) {
@@ -73,7 +72,7 @@ TEST(MicrophoneDeviceChoice, ThePlayersPickThenTheCommandLineThenTheSavedChoiceE
         rig.info.MicrophoneToAudioClip();
         EXPECT_EQ(rig.Warnings(), each.Warnings) << "a device that is gone is warned about once a run";
         EXPECT_EQ(rig.engine.GetMicrophone().IsRecording(each.Used == std::string("USB headset") ? "Built-in microphone"
-                                                                                                  : "USB headset"),
+                                                                                                 : "USB headset"),
                   false)
             << "one capture at a time";
     }
@@ -81,8 +80,9 @@ TEST(MicrophoneDeviceChoice, ThePlayersPickThenTheCommandLineThenTheSavedChoiceE
     rig.engine.Prefs().SetString(MicrophoneLoudnessInfo::MicrophoneDeviceKey, "Webcam");
     rig.info.MicrophoneToAudioClip();
     ASSERT_FALSE(rig.log.Lines.empty());
-    EXPECT_EQ(rig.log.Lines.back().Text, "Microphone: the chosen recording device 'Webcam' is not connected; recording "
-                                         "from the default device 'Built-in microphone'");
+    EXPECT_EQ(rig.log.Lines.back().Text,
+              "Microphone: the chosen recording device 'Webcam' is not connected; recording "
+              "from the default device 'Built-in microphone'");
     EXPECT_EQ(rig.engine.Prefs().GetString(MicrophoneLoudnessInfo::MicrophoneDeviceKey), "Webcam")
         << "kept, for the day it is plugged in again";
 }
@@ -249,8 +249,8 @@ TEST(PauseHold, HoldsWhateverUnpausesAndLeavesTheFlagAsItWas) {
     EXPECT_TRUE(pause.IsPause()) << "paused for another reason meanwhile";
     pause.UnPauseGame();
     EXPECT_FALSE(pause.IsPause());
-    EXPECT_EQ(lines.Texts(), (std::vector<std::string>{"HoldPause", "UnPauseGame", "PauseGame", "ReleasePause",
-                                                       "UnPauseGame"}));
+    EXPECT_EQ(lines.Texts(),
+              (std::vector<std::string>{"HoldPause", "UnPauseGame", "PauseGame", "ReleasePause", "UnPauseGame"}));
     log.RemoveSink(lines);
 }
 

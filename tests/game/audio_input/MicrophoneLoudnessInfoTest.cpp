@@ -178,8 +178,8 @@ struct ScriptedRig {
     testing::ScriptedAppSettings settings;
     MicrophoneSessionFlags session;
     LaunchOptions launch;
-    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions, settings, session, engine.Log(),
-                                engine.Prefs(), launch};
+    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions,    settings, session,
+                                engine.Log(),           engine.Prefs(), launch};
 };
 
 TEST(MicrophoneLoudnessInfo, TryStartCapturesAsksOrOpensTheSettingsPage) {
