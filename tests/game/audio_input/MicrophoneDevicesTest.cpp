@@ -9,8 +9,8 @@
 #include "engine/microphone/MicrophoneBackends.h"
 #include "engine/microphone/SimulatedDevices.h"
 #include "engine/ui/Text.h"
+#include "tests/game/audio_input/InfoRig.h"
 #include "tests/support/GameContent.h"
-#include "tests/support/ScriptedAndroid.h"
 
 namespace hush {
 namespace {
@@ -18,30 +18,9 @@ namespace {
 using engine::MicrophoneFault;
 using testing::GameContent;
 
-// One info over two listed devices, the permission granted; what the run and the player chose is set by each case.
-struct DeviceRig {
-    DeviceRig() {
-        engine.Log().AddSink(log);
-        engine.GetMicrophone().SetBackend(
-            engine::MakeMicrophoneBackend("synth:0.3@0", engine.Log(), {"Built-in microphone", "USB headset"}));
-        permissions.Granted.emplace(platform::RecordAudioPermission);
-    }
-    ~DeviceRig() { engine.Log().RemoveSink(log); }
-
-    [[nodiscard]] int Warnings() const {
-        int count = 0;
-        for (const auto& line : log.Lines) count += line.Level == engine::LogLevel::Warning ? 1 : 0;
-        return count;
-    }
-
-    engine::MemoryLogSink log;
-    engine::Engine engine;
-    testing::ScriptedPermissions permissions;
-    testing::ScriptedAppSettings settings;
-    MicrophoneSessionFlags session;
-    LaunchOptions launch;
-    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions,    settings, session,
-                                engine.Log(),           engine.Prefs(), launch};
+// The permission granted, two devices listed.
+struct DeviceRig : testing::InfoRig {
+    DeviceRig() : InfoRig(true, {"Built-in microphone", "USB headset"}) {}
 };
 
 TEST(MicrophoneDeviceChoice, ThePlayersPickThenTheCommandLineThenTheSavedChoiceElseTheFirst) {
