@@ -13,7 +13,6 @@ LoudnessTrace::LoudnessTrace(MicrophoneLoudnessHandler& handler, MicrophoneLoudn
       _scares(scares),
       _file(file),
       _engine(engine),
-      _game(file.BeginGame()),
       _steps(StepCapacity),
       _scaresSeen(scares.AmountSpawnEntity()) {
     _reading = handler.OnChangeLoudness.Subscribe([this](float value) { Record(value); });
@@ -37,6 +36,7 @@ float LoudnessTrace::FullScale() const { return _handler.MaxValueView; }
 LoudnessStep& LoudnessTrace::Newest() { return _steps[(_first + _count - 1) % _steps.size()]; }
 
 void LoudnessTrace::Record(float value) {
+    if (_game == 0) _game = _file.BeginGame();
     // The step before is complete now: nothing more can be marked on it.
     if (_count > 0) _file.Write(_game, Newest());
     _time += static_cast<double>(_engine.GetTime().DeltaTime());

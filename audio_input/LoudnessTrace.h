@@ -57,7 +57,8 @@ private:
     IScareCounter& _scares;
     LoudnessTraceFile& _file;
     engine::Engine& _engine;
-    const int _game;
+    // Taken at the first step: a dry run of the scene's composition makes a trace that never records.
+    int _game = 0;
     std::vector<LoudnessStep> _steps;
     std::size_t _first = 0;
     std::size_t _count = 0;

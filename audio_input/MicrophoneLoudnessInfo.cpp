@@ -88,10 +88,12 @@ bool MicrophoneLoudnessInfo::StartCapture(const std::string& device, bool quiet)
         _microphoneClip = _microphone.Start(device, true, ClipSeconds, SampleRate);
     } catch (const std::exception& error) {
         _microphoneClip.reset();
+        _onDevicesChanged.Raise();
         if (!quiet) throw;
         return false;
     }
     if (!_microphoneClip && !quiet) _log.LogWarning("Failed to start microphone!");
+    _onDevicesChanged.Raise();
     return _microphoneClip != nullptr;
 }
 

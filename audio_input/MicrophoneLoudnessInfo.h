@@ -50,7 +50,7 @@ public:
 
     engine::Sink<> OnMicrophoneLost{_onMicrophoneLost};
     engine::Sink<> OnMicrophoneBack{_onMicrophoneBack};
-    // The recording devices changed, or the one in use did (a pick, a loss, a return).
+    // The recording devices changed, or the one in use did (a capture started, a pick, a loss, a return).
     engine::Sink<> OnDevicesChanged{_onDevicesChanged};
 
     // Capture when the permission is granted; else the system's request the first time, the settings page after.

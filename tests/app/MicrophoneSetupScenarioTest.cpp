@@ -154,9 +154,7 @@ TEST_F(MicrophoneSetupScenario, AClapBetweenTwoStepsIsMissedByTheDefaultReadingA
     ASSERT_EQ(Run(room, R"([{"at": 0.5, "click": "CompleteButton"}])"), 0);
     EXPECT_EQ(Analytics("lose_game"), 0) << "the default reading looks at the step's newest 64 samples only";
 
-    // The window was completed: it opens at the next start only through its button.
     ASSERT_EQ(Run(room, R"([
-        {"at": 0.2, "click": "SettingsButton"},
         {"at": 0.3, "click": "LoudnessReadingButton"},
         {"at": 0.5, "click": "CompleteButton"}])",
                   2),
