@@ -31,7 +31,9 @@ void LoudnessChartView::Fill() {
     const float wholeStart = count > 0 && count == trace.Capacity() ? trace.At(0).Time : 0.f;
     const float start = _lastSeconds > 0.f ? newest - _lastSeconds : wholeStart;
     chart->XMin = start;
-    chart->XMax = newest > start ? newest : start + std::max(_lastSeconds, 1.f);
+    const float end = newest > start ? newest : start + std::max(_lastSeconds, 1.f);
+    // A little room after the newest step, so that the moment the game ended stands clear of the chart's edge.
+    chart->XMax = end + (end - start) * EndMargin;
     chart->YMin = 0.f;
     chart->YMax = trace.FullScale();
     chart->Lines = {{trace.Limit(), _limitColor}};

@@ -22,6 +22,8 @@ namespace hush {
 class LoudnessChartView final : public engine::Component {
 public:
     static constexpr std::size_t MostPoints = 512;
+    // Of the span shown, left empty after the newest step.
+    static constexpr float EndMargin = 0.03f;
     static void Register(engine::ComponentType& type);
 
     engine::Handle<engine::LineChart> _chart;

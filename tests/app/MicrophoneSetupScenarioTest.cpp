@@ -223,9 +223,8 @@ TEST_F(MicrophoneSetupScenario, TheTraceOfALostGameHasARowPerStepWithTheLossOnTh
     ASSERT_FALSE(points.empty());
     EXPECT_FLOAT_EQ(points.back()[1].get<float>(), lose->Meter);
     EXPECT_FLOAT_EQ(points.back()[0].get<float>(), static_cast<float>(lose->Time));
-    EXPECT_FLOAT_EQ(State("lost", LoseChart, "LineChart", "XMax").get<float>() -
-                        State("lost", LoseChart, "LineChart", "XMin").get<float>(),
-                    10.f);
+    EXPECT_FLOAT_EQ(points.back()[0].get<float>() - State("lost", LoseChart, "LineChart", "XMin").get<float>(), 10.f)
+        << "the last ten seconds";
     EXPECT_EQ(State("lost", LoseChart, "LineChart", "lines"), nlohmann::json::array({5.0}));
     ASSERT_EQ(State("lost", LoseChart, "LineChart", "marks").size(), 1u);
     EXPECT_FLOAT_EQ(State("lost", LoseChart, "LineChart", "marks")[0].get<float>(), static_cast<float>(lose->Time));

@@ -62,7 +62,7 @@ TEST_F(ChartFixture, TheLoseScreensChartShowsTheLastTenSecondsUpToTheLossAgainst
     view.Initialize(trace);
     view.Fill();
     EXPECT_FLOAT_EQ(chart.XMin, 10.f);
-    EXPECT_FLOAT_EQ(chart.XMax, 20.f);
+    EXPECT_FLOAT_EQ(chart.XMax, 20.3f) << "the newest step, and 3% of the span clear of the edge";
     EXPECT_EQ(chart.YMin, 0.f);
     EXPECT_EQ(chart.YMax, 10.f);
     EXPECT_EQ(chart.Points.size(), 501u) << "every step of the ten seconds, both ends included";
@@ -86,7 +86,7 @@ TEST_F(ChartFixture, TheWinScreensChartShowsTheWholeGameInFewPointsKeepingEveryC
     view.Initialize(trace);
     view.Fill();
     EXPECT_EQ(chart.XMin, 0.f);
-    EXPECT_FLOAT_EQ(chart.XMax, 600.f);
+    EXPECT_FLOAT_EQ(chart.XMax, 618.f);
     EXPECT_LE(chart.Points.size(), LoudnessChartView::MostPoints);
     EXPECT_GT(chart.Points.size(), LoudnessChartView::MostPoints / 2);
     EXPECT_EQ(Highest(), 10.f) << "the cry is kept, drawn at the top of the scale";
