@@ -42,8 +42,7 @@ int ListMicrophones(const AppOptions& options) {
     return ExitCompleted;
 }
 
-std::optional<std::string> MissingMicrophoneDevice(const AppOptions& options,
-                                                   const std::vector<std::string>& devices) {
+std::optional<std::string> MissingMicrophoneDevice(const AppOptions& options, const std::vector<std::string>& devices) {
     if (options.MicrophoneDevice.empty() ||
         std::find(devices.begin(), devices.end(), options.MicrophoneDevice) != devices.end()) {
         return std::nullopt;

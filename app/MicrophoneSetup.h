@@ -17,7 +17,7 @@ namespace hush::app {
 // The run's recording devices as the command line names them (--mic, --mic-devices): the real ones in a window,
 // none headless. Throws MicrophoneError for a microphone that cannot be used.
 [[nodiscard]] std::unique_ptr<engine::IMicrophoneBackend> MakeRunMicrophone(const AppOptions& options,
-                                                                           engine::DebugLog& log);
+                                                                            engine::DebugLog& log);
 
 // --list-mics: the devices, one a line on standard output, before any window or game. Returns the exit code.
 [[nodiscard]] int ListMicrophones(const AppOptions& options);

@@ -52,9 +52,7 @@ struct GlUi::State {
     // Lines across at their values, marks up at their x, then the points joined, all inside the chart's rectangle
     // (bottom-left origin; ImGui's is top-left, `height` the screen's).
     void DrawChart(ImDrawList& list, const LineChart& chart, const Rect& rect, int height) {
-        const auto screen = [height](glm::vec2 point) {
-            return ImVec2(point.x, static_cast<float>(height) - point.y);
-        };
+        const auto screen = [height](glm::vec2 point) { return ImVec2(point.x, static_cast<float>(height) - point.y); };
         for (const ChartLine& line : chart.Lines) {
             const float y = chart.Place({chart.XMin, line.Value}, rect).y;
             list.AddLine(screen({rect.X, y}), screen({rect.X + rect.Width, y}), ToImColor(line.Color), 1.5f);

@@ -7,9 +7,9 @@
 #include "engine/microphone/CaptureClip.h"
 #include "engine/microphone/SynthMicrophone.h"
 #include "platform/android/DesktopAndroid.h"
+#include "tests/game/audio_input/InfoRig.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameContent.h"
-#include "tests/game/audio_input/InfoRig.h"
 #include "tests/support/ScriptedAndroid.h"
 
 namespace hush {
