@@ -8,6 +8,7 @@
 #include <random>
 #include <utility>
 
+#include "app/MicrophoneSetup.h"
 #include "app/Monkey.h"
 #include "app/ScriptParser.h"
 #include "app/WindowRun.h"
@@ -24,7 +25,7 @@
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 #include "engine/microphone/Microphone.h"
-#include "engine/microphone/MicrophoneBackends.h"
+#include "engine/microphone/SimulatedDevices.h"
 #include "engine/microphone/SynthMicrophone.h"
 #include "platform/PlatformInstaller.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
@@ -83,6 +84,12 @@ ScriptInput ScriptInputOf(engine::Engine& engine, const WindowRun* window) {
     if (window) {
         input.Screenshot = [&engine, window](const std::filesystem::path& file) { window->Screenshot(engine, file); };
     }
+    input.Microphone = [&engine](engine::MicrophoneFault fault, std::string_view device) {
+        engine::MicrophoneFaults* faults = engine.GetMicrophone().Backend().Faults();
+        if (!faults)
+            throw std::runtime_error("this run's microphone is not simulated (give --mic file:, synth: or loopback:)");
+        faults->Inject(fault, device);
+    };
     return input;
 }
 
@@ -200,6 +207,7 @@ std::optional<int> AppSession::LoadContent() {
 }
 
 std::optional<int> AppSession::SetUp() {
+    if (_options.ListMicrophones) return ListMicrophones(_options);
     if (auto stop = OpenSinks()) return stop;
     if (auto stop = OpenDataDirectory()) return stop;
     OpenLogFile();
@@ -240,11 +248,13 @@ std::optional<int> AppSession::SetUp() {
             _engine->GetMicrophone().SetBackend(std::make_unique<engine::SynthMicrophoneBackend>(
                 Monkey::MicrophoneBursts(*_options.Monkey, RunSeconds())));
         } else {
-            _engine->GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, _engine->Log()));
+            _engine->GetMicrophone().SetBackend(MakeRunMicrophone(_options, _engine->Log()));
         }
     } catch (const std::exception& error) {
         return Fail(ExitSetupError, "--mic " + microphone + ": " + error.what());
     }
+    if (auto missing = MissingMicrophoneDevice(_options, _engine->GetMicrophone().Devices()))
+        return Fail(ExitUsage, *missing);
     // The sound output is chosen before content loads, so that sounds are made at load when they will be heard.
     if (!_options.AudioOut.empty()) {
         try {
@@ -268,6 +278,8 @@ std::optional<int> AppSession::SetUp() {
         std::make_unique<platform::PlatformInstaller>(PlatformOptionsOf(_options), _options.DataDirectory));
     LaunchOptions launch;
     launch.Debug = _options.Debug;
+    launch.MicrophoneDevice = _options.MicrophoneDevice;
+    launch.LoudnessTraceFile = _options.LoudnessTrace;
     // A run started directly in a scene (the level mode's included) stays there when the services report ready.
     if (FirstScene() != FirstSceneName) launch.GateScene = FirstScene();
     RegisterGame(*_engine, launch);

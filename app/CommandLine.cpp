@@ -89,6 +89,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "The microphone: default (the real one), file:PATH (a sound file), synth:AMP@T,..., "
                    "loopback:DELAY_MS,GAIN[+AMP@T,...] or none")
         ->default_str("");
+    cli.add_option("--mic-device", options.MicrophoneDevice,
+                   "Record from this device (one that --list-mics prints) instead of the saved choice")
+        ->default_str("");
+    cli.add_flag("--list-mics", options.ListMicrophones, "Print the recording devices, one a line, and exit");
+    cli.add_option("--mic-devices", options.MicrophoneDevices,
+                   "List a file:, synth: or loopback: microphone under these names, NAME,NAME,... (each hears the "
+                   "same sound; tests of the device picker)")
+        ->default_str("");
+    cli.add_option("--loudness-trace", options.LoudnessTrace,
+                   "Write the loudness of every physics step of every game to this CSV file")
+        ->default_str("");
     cli.add_option("--audio-out", options.AudioOut,
                    "Write the game's sound, rendered in game time, to this file (.wav, .flac or .ogg) instead of "
                    "a sound card")

@@ -34,6 +34,14 @@ struct AppOptions {
     std::string Permission;
     // Empty: the run's default microphone (the real one in a window, none headless; the monkey's bursts).
     std::string Microphone;
+    // The recording device to use, by name (checked against the microphone's list); empty: the saved choice.
+    std::string MicrophoneDevice;
+    // Names a simulated microphone is listed under, "A,B,..."; empty: its own one name.
+    std::string MicrophoneDevices;
+    // Print the recording devices and exit.
+    bool ListMicrophones = false;
+    // Where the loudness of every game of the run goes as CSV; empty: nowhere.
+    std::filesystem::path LoudnessTrace;
     // Where the rendered sound goes instead of the sound card; empty: the sound card in a run without
     // --headless, nothing headless.
     std::filesystem::path AudioOut;

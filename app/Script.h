@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/input/Touch.h"
+#include "engine/microphone/SimulatedDevices.h"
 
 namespace hush::app {
 
@@ -64,9 +65,14 @@ struct ScreenshotStep {
     std::filesystem::path File;
 };
 struct QuitStep {};
+// Something that happens to a simulated recording device: unplugged, plugged back, stalled, resumed, failing.
+struct MicrophoneStep {
+    engine::MicrophoneFault Fault = engine::MicrophoneFault::Unplug;
+    std::string Device;
+};
 
 using ScriptAction = std::variant<ClickStep, SliderStep, StickStep, AxesStep, TouchStep, KeyStep, SnapshotStep,
-                                  QuitStep, ScreenshotStep>;
+                                  QuitStep, ScreenshotStep, MicrophoneStep>;
 
 struct ScriptStep {
     // Seconds of game time (the engine's TimeSinceStart).

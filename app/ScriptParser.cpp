@@ -82,6 +82,19 @@ struct ActionParser {
     ScriptAction (*Parse)(const json& value, const json& step);
 };
 
+constexpr const char* FaultNames = "unplug, plug, stall, resume, fail";
+
+MicrophoneStep Microphone(const json& value) {
+    if (!value.is_object() || value.size() != 1)
+        Throw("expects {<what happens>: device name}, one of " + std::string(FaultNames) + ", got " +
+              engine::DescribeJson(value));
+    const auto only = value.begin();
+    const std::string& key = only.key();
+    const std::optional<engine::MicrophoneFault> fault = engine::ParseMicrophoneFault(key);
+    if (!fault) Throw("has an unknown key \"" + key + "\"; what can happen is " + std::string(FaultNames));
+    return MicrophoneStep{*fault, Name(only.value(), "a device name")};
+}
+
 // Every action of the script, in the order the docs list them. A new action is one more row.
 constexpr ActionParser Actions[] = {
     {"click", false,
@@ -112,6 +125,7 @@ constexpr ActionParser Actions[] = {
          if (extension != ".png") Throw("expects a .png file's name, got " + engine::DescribeJson(value));
          return ScreenshotStep{file};
      }},
+    {"microphone", false, [](const json& value, const json&) -> ScriptAction { return Microphone(value); }},
 };
 
 const ActionParser* FindAction(std::string_view key) {

@@ -102,6 +102,7 @@ void ScriptRunner::Run(const ScriptStep& step) {
             if constexpr (std::is_same_v<Kind, SnapshotStep>) TakeSnapshot(action);
             if constexpr (std::is_same_v<Kind, QuitStep>) _quit = true;
             if constexpr (std::is_same_v<Kind, ScreenshotStep>) Screenshot(action);
+            if constexpr (std::is_same_v<Kind, MicrophoneStep>) InjectFault(action);
         },
         step.Action);
 }
@@ -202,6 +203,17 @@ void ScriptRunner::PressKey(const KeyStep& step) {
         Throw(action + error.what());
     }
     if (!known) Throw(action + "unknown key");
+}
+
+// Happens to the device at once, between two frames; the microphone notices a plugging at the start of the next.
+void ScriptRunner::InjectFault(const MicrophoneStep& step) {
+    const std::string action = "microphone " + Quoted(step.Device) + ": ";
+    if (!_input.Microphone) Throw(action + "this run has no microphone to act on");
+    try {
+        _input.Microphone(step.Fault, step.Device);
+    } catch (const std::exception& error) {
+        Throw(action + error.what());
+    }
 }
 
 }  // namespace hush::app

@@ -27,6 +27,8 @@ struct ScriptInput {
     std::function<bool(std::string_view key)> Key;
     // Writes the frame shown as a PNG; throws saying why it cannot (a run that draws no picture).
     std::function<void(const std::filesystem::path& file)> Screenshot;
+    // The simulated microphone's fault injection.
+    std::function<void(engine::MicrophoneFault, std::string_view device)> Microphone;
 };
 
 // Plays a script into a running engine. Call RunDue() once before every engine.Frame(): it runs, in order, every
@@ -62,6 +64,7 @@ private:
     void Screenshot(const ScreenshotStep& step);
     void Touch(const TouchStep& step);
     void PressKey(const KeyStep& step);
+    void InjectFault(const MicrophoneStep& step);
     void Move(const std::function<void(glm::vec2)>& hook, std::string_view name, glm::vec2 value);
 
     engine::Engine& _engine;

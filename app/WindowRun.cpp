@@ -70,7 +70,7 @@ bool WindowRun::NextFrame(engine::Engine& engine) {
         }
     }
     _window->ApplyCursor(engine.GetCursor(), engine.GetInput());
-    const bool open = _window->PumpEvents(engine.GetInput(), engine.GetScreen());
+    const bool open = _window->PumpEvents(engine.GetInput(), engine.GetScreen(), &engine.GetMicrophone());
     if (_frames == 0) {
         ::malloc_trim(0);
         // The first frame's time starts now, not when the window opened before the content loaded.

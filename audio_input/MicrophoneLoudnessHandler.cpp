@@ -35,10 +35,13 @@ void MicrophoneLoudnessHandler::Start() {
 
 void MicrophoneLoudnessHandler::FixedUpdate() {
     if (!_microphoneLoudnessInfo) return;
-    _fixedTime += GetEngine().GetTime().DeltaTime();
+    const float step = GetEngine().GetTime().DeltaTime();
+    _microphoneLoudnessInfo->KeepCapturing(step);
+    _fixedTime += step;
     if (_fixedTime < _delay) return;
     _fixedTime = 0.f;
     const float raw = _microphoneLoudnessInfo->GetLoudnessFromMicrophone();
+    _lastRaw = raw;
     if (_onChangeLoudness.SubscriberCount() == 0) return;
     float value = raw * _sensitivity;
     if (value < _minLoudness) value = 0.f;

@@ -40,6 +40,11 @@ public:
     [[nodiscard]] float GetSaveSensitivity() const;
 
     [[nodiscard]] MicrophoneLoudnessInfo* Info() const { return _microphoneLoudnessInfo; }
+    // The raw loudness of the latest step, published or not; the sensitivity it is scaled by now.
+    [[nodiscard]] float LastRawLoudness() const { return _lastRaw; }
+    [[nodiscard]] float Sensitivity() const { return _sensitivity; }
+    // The latest published value, meter units.
+    [[nodiscard]] float LastValue() const { return _lastValue; }
 
     void Start() override;
     void FixedUpdate() override;
@@ -53,6 +58,7 @@ private:
     float _fixedTime = 0.f;
     float _minLoudness = 0.25f;
     float _lastValue = 0.f;
+    float _lastRaw = 0.f;
 };
 
 }  // namespace hush

@@ -19,6 +19,8 @@ namespace hush {
 // value above the noise limit while the game is not paused.
 class SliderMicrophone final : public engine::Component {
 public:
+    // The noise limit, meter units: a value above it loses the game.
+    static constexpr float ValueLose = 5.f;
     static void Register(engine::ComponentType& type);
 
     engine::Handle<engine::Image> _imageSlider;
@@ -41,7 +43,7 @@ private:
 
     engine::Slider* _slider = nullptr;
     MicrophoneLoudnessHandler* _microphoneLoudnessHandler = nullptr;
-    float _valueLose = 5.f;
+    float _valueLose = ValueLose;
     engine::Subscription _loudnessChanged;
     IGameHandler* _gameHandler = nullptr;
     IPauseProvider* _pauseProvider = nullptr;

@@ -1,5 +1,6 @@
 #include "composition/GameInstaller.h"
 
+#include "audio_input/LoudnessTrace.h"
 #include "audio_input/MicrophoneLoudnessHandler.h"
 #include "audio_input/MicrophoneLoudnessInfo.h"
 #include "core/FactoryGameObject.h"
@@ -75,12 +76,15 @@ void GameInstaller::BindGame(engine::Container& container) {
 }
 
 void GameInstaller::BindMicrophoneInfo(engine::Container& container) {
-    container.Bind<MicrophoneLoudnessInfo>().FromNew();
+    // Also as the reading's setting, for the settings window's switch.
+    container.BindInterfacesAndSelfTo<MicrophoneLoudnessInfo>().FromNew();
 }
 
 void GameInstaller::BindMicrophoneHandler(engine::Container& container) {
     if (MicrophoneLoudnessHandler* handler = _microphoneHandler.Get()) {
         container.Bind<MicrophoneLoudnessHandler>().FromInstance(*handler);
+        // Made at once, before any component is injected: it hears every reading first, from the first step.
+        container.BindInterfacesAndSelfTo<LoudnessTrace>().FromNew().NonLazy();
     }
 }
 

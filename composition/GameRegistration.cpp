@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "audio_input/EchoCanceler.h"
+#include "audio_input/LoudnessTraceFile.h"
+#include "audio_input/MicrophoneCalibration.h"
+#include "audio_input/MicrophoneDevicePicker.h"
+#include "audio_input/MicrophoneLostPopup.h"
 #include "audio_input/MicrophoneLoudnessHandler.h"
 #include "audio_input/MicrophoneLoudnessInfo.h"
 #include "audio_input/SensetiveMicro.h"
@@ -33,6 +37,7 @@
 #include "outcome/IncreaseSpeedBonus.h"
 #include "outcome/InterstitialEveryTime.h"
 #include "outcome/LoseScreen.h"
+#include "outcome/LoudnessChartView.h"
 #include "outcome/NotAvailableRewardHandler.h"
 #include "outcome/TimerHandler.h"
 #include "outcome/Win.h"
@@ -41,6 +46,7 @@
 #include "player/PlayerPictures.h"
 #include "player/PlayerRegistration.h"
 #include "screens/EchoCancellationSwitch.h"
+#include "screens/LoudnessReadingSwitch.h"
 #include "screens/ScreensPictures.h"
 #include "screens/Setting.h"
 #include "screens/SettingWindow.h"
@@ -60,6 +66,8 @@ public:
         container.Bind<MicrophoneSessionFlags>().FromNew();
         container.Bind<HeadphonesSessionFlag>().FromNew();
         container.Bind<EchoCanceler>().FromNew();
+        // The run's loudness trace file, written by every game of the run.
+        container.Bind<LoudnessTraceFile>().FromNew();
     }
 
 private:
@@ -84,6 +92,9 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<SensetiveMicro>("SensetiveMicro");
     registry.Register<UseMicrophonePopup>("UseMicrophonePopup");
     registry.Register<UseHeadphonesPopup>("UseHeadphonesPopup");
+    registry.Register<MicrophoneLostPopup>("MicrophoneLostPopup");
+    registry.Register<MicrophoneDevicePicker>("MicrophoneDevicePicker");
+    registry.Register<MicrophoneCalibration>("MicrophoneCalibration");
     registry.Register<SettingWindow>("SettingWindow");
     registry.Register<Setting>("Setting");
     registry.Register<Settings>("Settings");
@@ -95,6 +106,8 @@ void RegisterGame(engine::Engine& engine, const LaunchOptions& launch) {
     registry.Register<IncreaseSpeedBonus>("IncreaseSpeedBonus");
     registry.Register<InterstitialEveryTime>("InterstitialEveryTime");
     registry.Register<EchoCancellationSwitch>("EchoCancellationSwitch");
+    registry.Register<LoudnessReadingSwitch>("LoudnessReadingSwitch");
+    registry.Register<LoudnessChartView>("LoudnessChartView");
     registry.Register<LevelInstaller>("LevelInstaller");
     RegisterLevelComponents(registry);
     RegisterPlayerPictures(engine.Pictures());

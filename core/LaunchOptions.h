@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace hush {
@@ -11,6 +12,11 @@ struct LaunchOptions {
     // The scene the loader's gate opens once the services are ready: "Game", or the scene a run was started in
     // directly (a sandbox scene, the level mode), which the gate then leaves in place.
     std::string GateScene = "Game";
+    // The recording device the command line asked for (already checked to be listed); empty: the saved choice,
+    // else the first device.
+    std::string MicrophoneDevice;
+    // Where the loudness of every game of the run goes as CSV; empty: nowhere.
+    std::filesystem::path LoudnessTraceFile;
 };
 
 }  // namespace hush

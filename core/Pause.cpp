@@ -14,4 +14,16 @@ void Pause::UnPauseGame() {
     _isPause = false;
 }
 
+void Pause::Hold() {
+    if (_isHeld) return;
+    _log.Log("HoldPause");
+    _isHeld = true;
+}
+
+void Pause::Release() {
+    if (!_isHeld) return;
+    _log.Log("ReleasePause");
+    _isHeld = false;
+}
+
 }  // namespace hush

@@ -145,6 +145,8 @@ void Engine::Frame(float rawDeltaTime) {
 
     _mainThread->Drain();
     _frameBegun.Raise();
+    // Devices that came or went since the last frame end their recordings before anything of this frame runs.
+    _microphone->PollDevices();
     _input->BeginFrame(raw);
     _eventSystem->ProcessPointers();
 

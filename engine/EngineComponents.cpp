@@ -9,6 +9,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -21,6 +22,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
     registry.Register<Slider>("Slider");
+    registry.Register<LineChart>("LineChart");
     RegisterAnimationComponents(registry);
     RegisterAudioComponents(registry);
     RegisterPhysicsComponents(registry);

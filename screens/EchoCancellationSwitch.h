@@ -1,11 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Handle.h"
 #include "engine/microphone/Microphone.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "screens/SettingSwitch.h"
 
 namespace hush::engine {
 class ComponentType;
@@ -14,27 +10,24 @@ class ComponentType;
 namespace hush {
 
 // The settings window's switch for echo cancellation: each press turns the engine's canceller on or off, for the
-// rest of the run (the engine keeps it across reloads), and the label says which it is now.
-class EchoCancellationSwitch final : public engine::Component {
+// rest of the run (the engine keeps it across reloads; the headphones popup may set it in its own start).
+class EchoCancellationSwitch final : public SettingSwitch {
 public:
     static constexpr const char* OnText = "Echo cancellation: on";
     static constexpr const char* OffText = "Echo cancellation: off";
 
     static void Register(engine::ComponentType& type);
 
-    engine::Handle<engine::Button> _button;
-    engine::Handle<engine::Text> _label;
-
+    EchoCancellationSwitch() : SettingSwitch(OnText, OffText) {}
     void Initialize(engine::Microphone& microphone);
-    void Toggle();
-
-    void Start() override;
 
 private:
-    void ShowState();
+    friend class SettingSwitch;
+    [[nodiscard]] bool HasSetting() const override { return _microphone != nullptr; }
+    [[nodiscard]] bool IsOn() const override { return _microphone->IsEchoCancellationOn(); }
+    void SetOn(bool on) override { _microphone->SetEchoCancellation(on); }
 
     engine::Microphone* _microphone = nullptr;
-    engine::Subscription _clicked;
 };
 
 }  // namespace hush

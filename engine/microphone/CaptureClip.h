@@ -28,6 +28,9 @@ public:
     // sample 0 and carries on (as often as it needs to). An offset outside the clip is taken modulo its length,
     // so -1 is the last sample. Samples not recorded yet read 0. Makes no allocation.
     void GetData(std::span<float> out, int offset) const;
+    // Every sample of the clip in place (the ring of a looping one: sample i of the recording is at
+    // i % Samples()), for readers that cannot afford a copy.
+    [[nodiscard]] std::span<const float> Data() const { return _samples; }
 
     // The index the next recorded sample goes to: 0 … Samples() − 1, back to 0 at each wrap of a looping clip;
     // Samples() once a one-shot clip is full.

@@ -25,9 +25,18 @@ public:
 
     // Writes the samples that belong to the coming `seconds` of game time (a signal paced by the game), or
     // everything the device delivered since the previous pull (a real device). Returns false once the device
-    // is gone; the microphone then ends the recording.
+    // is gone; throws MicrophoneError when the device reports an error. Either way the microphone then ends the
+    // recording.
     virtual bool Pull(float seconds, CaptureWriter& writer) = 0;
+
+    // Whether the device has gone (unplugged), asked between pulls when the device list changes.
+    [[nodiscard]] virtual bool IsGone() const { return false; }
+    // A real device delivers on its own clock, so a recording that hears nothing from it is timed in real time;
+    // a signal paced by game time is timed in game time.
+    [[nodiscard]] virtual bool DeliversInRealTime() const { return false; }
 };
+
+class MicrophoneFaults;
 
 // Where recordings come from: the recording devices and how one opens.
 class IMicrophoneBackend {
@@ -47,6 +56,11 @@ public:
 
     // Reads the device list again (a device was plugged in or out).
     virtual void RefreshDevices() {}
+    // Whether the backend itself saw devices come or go since the last call; the microphone asks at the start of
+    // every frame. Real devices are reported by the window's event loop instead (Microphone::OnDevicesChanged).
+    [[nodiscard]] virtual bool TakeDevicesChanged() { return false; }
+    // The simulated devices' faults (a device unplugged, stalled, failing), or null for real devices.
+    [[nodiscard]] virtual MicrophoneFaults* Faults() { return nullptr; }
 
     // A block of the game's sound as it was rendered for the speakers, mono at `frequency`: a backend that
     // stands for a room (the loopback) hears it.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/microphone/CaptureClip.h"
 #include "engine/microphone/IMicrophoneBackend.h"
 
@@ -13,6 +15,16 @@ namespace hush::engine {
 
 class DebugLog;
 class EchoCanceller;
+
+// Why a recording ended by itself.
+enum class RecordingLoss {
+    // The device went away (unplugged).
+    Removed,
+    // The device delivered nothing for more than Microphone::StallSeconds.
+    Stalled,
+    // The device reported an error mid-stream.
+    Failed,
+};
 
 // The engine's microphone: recording devices, recordings into capture clips, the capture position. The loop calls
 // Advance at the start of every physics step, before the components' physics-step hooks: every recording is
@@ -22,10 +34,25 @@ class EchoCanceller;
 //
 // Echo cancellation (off at the start): every recording is cleaned of the game's own sound before it reaches its
 // clip, against the mix the sound output rendered (PushOutputMix); it adds at most 10 ms to the recording.
+//
+// Devices come and go: a recording whose device is unplugged, errors, or delivers nothing for more than
+// StallSeconds ends by itself, with a warning, and RecordingLost is raised once the recording is gone (its clip
+// keeps what it recorded). A change of the device list (OnDevicesChanged, from the window's event loop or the
+// backend's own notice at the start of a frame) reads the list again, ends the recordings of devices that went,
+// then raises DevicesChanged. Nothing restarts a recording: whoever recorded decides.
 class Microphone {
 public:
     static constexpr int LongestRecordingSeconds = 3600;
     static constexpr int HighestFrequency = 192'000;
+    // A recording that hears nothing from its device for longer than this (real time for a real device, game
+    // time for a signal paced by the game) has lost it.
+    static constexpr double StallSeconds = 1.0;
+
+    // The device's name and why its recording ended; raised after it has ended, so a subscriber may start
+    // another at once.
+    Sink<std::string_view, RecordingLoss> RecordingLost{_recordingLost};
+    // The device list changed (read again already).
+    Sink<> DevicesChanged{_devicesChanged};
 
     // Starts without any recording device (the "none" backend) until SetBackend.
     explicit Microphone(DebugLog& log);
@@ -41,6 +68,11 @@ public:
     [[nodiscard]] const std::vector<std::string>& Devices() const { return _backend->Devices(); }
     // Reads the device list again; for the app to call when SDL reports a recording device added or removed.
     void RefreshDevices() { _backend->RefreshDevices(); }
+    // A recording device was added or removed (SDL's device events, in the window's event loop): reads the list
+    // again, ends (RecordingLost) the recordings whose device is gone, then raises DevicesChanged.
+    void OnDevicesChanged();
+    // The loop, at the start of every frame: takes the backend's own notice of devices that came or went.
+    void PollDevices();
 
     // Records `device` into a new clip of lengthSeconds × frequency mono samples (looping: the recording wraps
     // round to sample 0; otherwise it ends when the clip is full). A device that already records is stopped and
@@ -55,9 +87,13 @@ public:
     // Stops the device's recording; its clip keeps the samples. Nothing happens when it is not recording.
     void End(std::string_view device);
 
-    // The start of every physics step, with the step's duration. A recording whose device is gone ends with a
-    // warning; a one-shot recording whose clip is full ends. Makes no allocation while recordings go on.
+    // The start of every physics step, with the step's duration. A recording whose device is gone, fails or
+    // stalls ends with a warning (RecordingLost); a one-shot recording whose clip is full ends. Makes no
+    // allocation while recordings go on.
     void Advance(float seconds);
+
+    // The clock a stall of a real device is timed by, in seconds (the steady clock; tests set their own).
+    void SetRealClock(std::function<double()> clock) { _realClock = std::move(clock); }
 
     // Takes the game's own sound out of every recording from the next step on (recordings started before
     // included); off lets the recordings through as they come.
@@ -75,13 +111,30 @@ private:
         std::shared_ptr<CaptureClip> Clip;
         std::unique_ptr<ICaptureStream> Stream;
         std::unique_ptr<EchoCanceller> Canceller;
+        // How long the device has delivered nothing, and when it was last pulled (real clock).
+        double QuietSeconds = 0.0;
+        double LastPull = 0.0;
+        bool Delivered = false;
     };
 
     [[nodiscard]] std::string_view Resolve(std::string_view device) const;
     [[nodiscard]] const Recording* Find(std::string_view device) const;
     void EndAll();
+    // Pulls one recording; false when it has ended (lost, with its reason noted, or full).
+    bool Pull(Recording& recording, float seconds, double now);
+    void Lose(Recording& recording, RecordingLoss reason, const std::string& detail);
+    // Drops the recordings that ended and raises RecordingLost for those that were lost.
+    void EndFinished();
 
+    Event<std::string_view, RecordingLoss> _recordingLost;
+    Event<> _devicesChanged;
     DebugLog& _log;
+    std::function<double()> _realClock;
+    // The device whose stall was warned about last: a new recording on it that stalls again before it ever
+    // delivered (someone trying it again and again) is not warned about again.
+    std::string _stalledDevice;
+    // Lost in the current pass, raised once the pass is over (a subscriber may start another recording).
+    std::vector<std::pair<std::string, RecordingLoss>> _lost;
     bool _echoCancellation = false;
     bool _outputLive = false;
     // What a step pulled, before the canceller; and what came out of it.

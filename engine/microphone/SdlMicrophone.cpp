@@ -49,6 +49,9 @@ public:
         return !stopped;
     }
 
+    [[nodiscard]] bool IsGone() const override { return SDL_GetAudioDeviceStatus(_device) == SDL_AUDIO_STOPPED; }
+    [[nodiscard]] bool DeliversInRealTime() const override { return true; }
+
 private:
     static std::size_t RingCapacity(int frequency, const SdlMicrophoneOptions& options) {
         const double seconds = std::clamp(static_cast<double>(options.RingSeconds), 0.05, 60.0);

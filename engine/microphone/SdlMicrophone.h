@@ -28,7 +28,8 @@ struct SdlMicrophoneOptions {
 // The device's audio thread only pushes into a lock-free ring (no lock, no allocation); the main thread drains
 // it into the clip when the microphone is pulled at the start of each physics step, so the clip and its
 // position change only there and every reading within a step sees the same samples. A device that stops (it
-// was unplugged: SDL reports it stopped) ends its recording.
+// was unplugged: SDL reports it stopped) ends its recording; the window's event loop hands SDL's device-added and
+// device-removed events to Microphone::OnDevicesChanged, so an unplugged device is noticed in that frame.
 class SdlMicrophoneBackend final : public IMicrophoneBackend {
 public:
     // Listed when SDL cannot enumerate the devices; opens SDL's default recording device.

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -15,7 +16,8 @@ namespace hush::engine {
 namespace {
 
 bool IsGraphic(const Component& component) {
-    return dynamic_cast<const Image*>(&component) != nullptr || dynamic_cast<const Text*>(&component) != nullptr;
+    return dynamic_cast<const Image*>(&component) != nullptr || dynamic_cast<const Text*>(&component) != nullptr ||
+           dynamic_cast<const LineChart*>(&component) != nullptr;
 }
 
 bool IsRaycastTarget(const Component& component) {

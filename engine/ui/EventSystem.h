@@ -44,7 +44,7 @@ public:
     [[nodiscard]] static Component* ClickReceiver(const Component* hit);
     // Whether the pointer, down or last moved and not yet up, is over a raycast target now.
     [[nodiscard]] bool IsPointerOverUi(int pointerId) const;
-    // The shown Images and Texts of a scene, back to front: the order the renderer draws them in.
+    // The shown Images, Texts and LineCharts of a scene, back to front: the order the renderer draws them in.
     [[nodiscard]] static std::vector<Component*> GraphicsInDrawOrder(const Scene& scene);
 
 private:

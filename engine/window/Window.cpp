@@ -12,6 +12,7 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/microphone/Microphone.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -220,12 +221,17 @@ std::string Window::RendererName() const {
     return name ? name : "";
 }
 
-bool Window::PumpEvents(Input& input, Screen& screen) {
+bool Window::PumpEvents(Input& input, Screen& screen, Microphone* microphone) {
     State& state = *_state;
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
+            case SDL_AUDIODEVICEADDED:
+            case SDL_AUDIODEVICEREMOVED:
+                // The sound output notices its own device stopping; the microphone reads its list again.
+                if (microphone && event.adevice.iscapture != 0) microphone->OnDevicesChanged();
+                break;
             case SDL_QUIT:
                 open = false;
                 break;

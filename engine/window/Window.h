@@ -8,6 +8,7 @@ namespace hush::engine {
 
 class Cursor;
 class Input;
+class Microphone;
 class Screen;
 
 struct WindowOptions {
@@ -48,8 +49,10 @@ public:
     // The OpenGL renderer's name, for the log ("llvmpipe (LLVM 15.0.6, 256 bits)").
     [[nodiscard]] std::string RendererName() const;
 
-    // Hands every pending event to `input` and `screen`; false once the player has closed the window.
-    [[nodiscard]] bool PumpEvents(Input& input, Screen& screen);
+    // Hands every pending event to `input` and `screen`, and SDL's report of a recording device added or removed to
+    // `microphone` (OnDevicesChanged) in the same pass, so an unplugged microphone is known before the frame runs;
+    // false once the player has closed the window.
+    [[nodiscard]] bool PumpEvents(Input& input, Screen& screen, Microphone* microphone = nullptr);
     // Shows or hides and locks or frees the system cursor as `cursor` asks (relative mode while locked); a press of
     // the mouse that is going on when the cursor locks ends there, in `input`.
     void ApplyCursor(const Cursor& cursor, Input& input);

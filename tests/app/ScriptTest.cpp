@@ -46,10 +46,11 @@ TEST_F(ScriptLoading, ReadsEveryAction) {
         {"at": 1.5, "key": "P"},
         {"at": 2, "snapshot": "after pause"},
         {"at": 2, "screenshot": "shots/Paused.PNG"},
+        {"at": 2, "microphone": {"unplug": "USB headset"}},
         {"at": 2, "quit": true}
     ])"));
 
-    ASSERT_EQ(script.Steps.size(), 10u);
+    ASSERT_EQ(script.Steps.size(), 11u);
     EXPECT_EQ(script.Source, (_folder / "script.json").string());
     EXPECT_EQ(std::get<ClickStep>(script.Steps[0].Action).Object, "Play");
     const auto& slider = std::get<SliderStep>(script.Steps[1].Action);
@@ -69,7 +70,10 @@ TEST_F(ScriptLoading, ReadsEveryAction) {
     EXPECT_EQ(std::get<KeyStep>(script.Steps[6].Action).Key, "P");
     EXPECT_EQ(std::get<SnapshotStep>(script.Steps[7].Action).Label, "after pause");
     EXPECT_EQ(std::get<ScreenshotStep>(script.Steps[8].Action).File, "shots/Paused.PNG");
-    EXPECT_TRUE(std::holds_alternative<QuitStep>(script.Steps[9].Action));
+    const auto& microphone = std::get<MicrophoneStep>(script.Steps[9].Action);
+    EXPECT_EQ(microphone.Fault, engine::MicrophoneFault::Unplug);
+    EXPECT_EQ(microphone.Device, "USB headset");
+    EXPECT_TRUE(std::holds_alternative<QuitStep>(script.Steps[10].Action));
 }
 
 TEST_F(ScriptLoading, RejectsBadScriptsNamingTheFileStepAndCause) {
@@ -108,6 +112,12 @@ TEST_F(ScriptLoading, RejectsBadScriptsNamingTheFileStepAndCause) {
         {"value beside a click", R"([{"at": 0, "click": "Play", "value": 1}])",
          "\"value\" belongs to a slider step, not to click"},
         {"slider without value", R"([{"at": 0, "slider": "Volume"}])", "slider has no \"value\""},
+        {"microphone of two faults", R"([{"at": 0, "microphone": {"unplug": "A", "plug": "B"}}])",
+         "microphone expects {<what happens>: device name}, one of unplug, plug, stall, resume, fail"},
+        {"microphone with an unknown fault", R"([{"at": 0, "microphone": {"yank": "A"}}])",
+         "microphone has an unknown key \"yank\"; what can happen is unplug, plug, stall, resume, fail"},
+        {"microphone without a device", R"([{"at": 0, "microphone": {"stall": ""}}])",
+         "microphone expects a device name, got"},
         {"slider value of text", R"([{"at": 0, "slider": "Volume", "value": "high"}])",
          "slider \"value\" expects a number, got string"},
         {"quit false", R"([{"at": 0, "quit": false}])", "quit expects true, got boolean false"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,48 @@ TEST_F(GameWindow, TheMetersBarGrowsWithALoudMicrophone) {
     const int loud = filled(Shot("loud"));
     EXPECT_NEAR(quiet, 320 * 0.05 - 6, 2) << "a twentieth of the track";
     EXPECT_NEAR(loud, 320 * 0.4 - 6, 2) << "four tenths of the track";
+}
+
+TEST_F(GameWindow, TheLoseScreenChartsTheLastTenSecondsWithTheLimitAndTheLoss) {
+    // A quiet room (0.5 on the meter) for the game's first seconds, then a cry (8) at 4 s that loses.
+    ASSERT_EQ(Play("--permission granted --mic synth:0.05@0,0.8@4",
+                   "["
+                   R"({"at": 0.3, "click": "HeadphonesPopupOkButton"},)"
+                   R"({"at": 0.5, "click": "CompleteButton"},)" +
+                       Shoot(4.6, "lost") + "," + R"({"at": 4.6, "quit": true}])"),
+              0)
+        << Errors();
+    const engine::Picture lost = Shot("lost");
+    // The chart: 820 x 150 px from (230, 535), top-left origin; meter values 0 to 10 bottom to top; game time from
+    // 10 s before the loss to 3% of that after it.
+    const int left = 230, top = 535, width = 820, height = 150;
+    const auto rowOf = [&](float meter) { return top + height - static_cast<int>(meter / 10.f * height); };
+    const auto columnOf = [&](float secondsBeforeLoss) {
+        return left + static_cast<int>((10.f - secondsBeforeLoss) / 10.3f * width);
+    };
+    // The brightest, or reddest, pixel of a short run across (dx) or down (dy), so the lines' anti-aliasing is found.
+    const auto brightest = [&](int x, int y, int dx, int dy, int count) {
+        float best = 0.f;
+        for (int i = 0; i < count; ++i) best = std::max(best, Brightness(lost.At(x + i * dx, y + i * dy)));
+        return best;
+    };
+    const auto reddest = [&](int x, int y) {
+        float best = -1.f;
+        for (int dy = -3; dy <= 3; ++dy) {
+            const engine::Color c = lost.At(x, y + dy);
+            best = std::max(best, c.r - (c.g + c.b) / 2.f);
+        }
+        return best;
+    };
+    for (const int x : {left + 40, left + 400, left + 780}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(reddest(x, rowOf(5.f)), 0.5f) << "the limit line runs across at 5";
+    }
+    EXPECT_GT(brightest(columnOf(2.f), rowOf(0.5f) - 4, 0, 1, 9), 0.7f) << "the quiet room before the cry, at 0.5";
+    EXPECT_LT(brightest(columnOf(2.f), top + 4, 0, 1, 40), 0.3f) << "and nothing loud above it then";
+    EXPECT_LT(brightest(columnOf(8.f), rowOf(0.5f) - 4, 0, 1, 9), 0.3f) << "no line before the game began";
+    EXPECT_GT(brightest(columnOf(0.f) - 6, top + 5, 1, 0, 13), 0.7f) << "the mark of the moment of the loss";
+    EXPECT_LT(brightest(left + width - 8, top + 5, 1, 0, 6), 0.3f) << "which stands clear of the chart's edge";
 }
 
 TEST_F(GameWindow, ScreenshotsEverySoManySecondsLandInTheFolder) {

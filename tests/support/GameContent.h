@@ -4,11 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio_input/MicrophoneLoudnessHandler.h"
 #include "audio_input/MicrophoneLoudnessInfo.h"
-#include "core/Game.h"
 #include "composition/GameRegistration.h"
+#include "core/Game.h"
 #include "engine/ContentLoader.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
@@ -41,9 +42,10 @@ protected:
         return options;
     }
 
-    // Opens "Game" as a run started in it, with the microphone named as --mic names it (none, synth:...).
-    void Start(const std::string& microphone = "none") {
-        engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, engine.Log()));
+    // Opens "Game" as a run started in it, with the microphone named as --mic names it (none, synth:...), listed
+    // under `devices` as --mic-devices lists it.
+    void Start(const std::string& microphone = "none", std::vector<std::string> devices = {}) {
+        engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend(microphone, engine.Log(), std::move(devices)));
         engine.Scenes().LoadSceneNow("Game");
         analytics.Complete(platform::DependencyStatus::Available);
         Frames(1);

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -45,6 +46,29 @@ int BakedSize(int size) {
 }  // namespace
 
 struct GlUi::State {
+    // The chart's points on the screen, kept between frames so that a chart drawn every frame allocates nothing.
+    std::vector<ImVec2> ChartPoints;
+
+    // Lines across at their values, marks up at their x, then the points joined, all inside the chart's rectangle
+    // (bottom-left origin; ImGui's is top-left, `height` the screen's).
+    void DrawChart(ImDrawList& list, const LineChart& chart, const Rect& rect, int height) {
+        const auto screen = [height](glm::vec2 point) { return ImVec2(point.x, static_cast<float>(height) - point.y); };
+        for (const ChartLine& line : chart.Lines) {
+            const float y = chart.Place({chart.XMin, line.Value}, rect).y;
+            list.AddLine(screen({rect.X, y}), screen({rect.X + rect.Width, y}), ToImColor(line.Color), 1.5f);
+        }
+        for (const ChartMark& mark : chart.Marks) {
+            const float x = chart.Place({mark.X, chart.YMin}, rect).x;
+            list.AddLine(screen({x, rect.Y}), screen({x, rect.Y + rect.Height}), ToImColor(mark.Color), 2.f);
+        }
+        ChartPoints.clear();
+        for (const glm::vec2& point : chart.Points) ChartPoints.push_back(screen(chart.Place(point, rect)));
+        if (ChartPoints.size() >= 2) {
+            list.AddPolyline(ChartPoints.data(), static_cast<int>(ChartPoints.size()), ToImColor(chart.LineColor),
+                             ImDrawFlags_None, chart.LineWidth);
+        }
+    }
+
     std::filesystem::path FontFile;
     TextureLookup Texture;
     ImGuiContext* Context = nullptr;
@@ -203,6 +227,8 @@ void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float
             }
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
             state.DrawText(list, text->GetText(), text->FontSize, text->Alignment, min, max, ToImColor(text->Color));
+        } else if (const auto* chart = dynamic_cast<const LineChart*>(graphic)) {
+            state.DrawChart(list, *chart, rectTransform->ScreenRect(), height);
         }
     }
     for (const GuiLabel& label : gui.Labels()) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LineChart.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -547,6 +548,55 @@ TEST_F(UiRegistrationTest, ContentSetsTheAuthoredFieldsAndSnapshotsReadVisibilit
         SCOPED_TRACE(name);
         EXPECT_NE(_engine.Components().Find(name), nullptr);
     }
+}
+
+using LineChartTest = UiFixture;
+
+TEST_F(LineChartTest, PlacesItsDataInItsRectangleAndHoldsWhatLiesOutsideAtTheEdge) {
+    LineChart chart;
+    chart.XMin = -10.f;
+    chart.XMax = 0.f;
+    chart.YMin = 0.f;
+    chart.YMax = 10.f;
+    const Rect rect{100.f, 50.f, 400.f, 200.f};
+    const struct {
+        glm::vec2 Point;
+        glm::vec2 Placed;
+    } cases[] = {
+        {{-10.f, 0.f}, {100.f, 50.f}},  {{0.f, 10.f}, {500.f, 250.f}}, {{-5.f, 2.5f}, {300.f, 100.f}},
+        {{-20.f, -1.f}, {100.f, 50.f}}, {{3.f, 60.f}, {500.f, 250.f}},  // a spike above the range stays at the top
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(::testing::Message() << each.Point.x << ", " << each.Point.y);
+        EXPECT_EQ(chart.Place(each.Point, rect), each.Placed);
+    }
+    chart.XMax = chart.XMin;
+    EXPECT_EQ(chart.Place({-10.f, 5.f}, rect), glm::vec2(100.f, 150.f)) << "an empty range: the left edge";
+}
+
+TEST_F(LineChartTest, IsDrawnWithTheUiButLetsPressesThroughToWhatLiesUnder) {
+    Button& button = ButtonAt("Restart", {0, 0, 200, 100});
+    SceneObject& chartObject = Element("Chart", {0, 0, 400, 200});
+    auto& chart = chartObject.AddComponent<LineChart>();
+    const std::vector<Component*> drawn = EventSystem::GraphicsInDrawOrder(*_scene);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn.back(), &chart) << "drawn over the button, in tree order";
+    ClickCounter clicks(button);
+    Tap({50.f, 50.f});
+    EXPECT_EQ(clicks.Count, 1);
+    chartObject.SetActive(false);
+    EXPECT_EQ(EventSystem::GraphicsInDrawOrder(*_scene).size(), 1u);
+
+    const ComponentType* type = _engine.Components().Find("LineChart");
+    ASSERT_NE(type, nullptr);
+    chartObject.SetActive(true);
+    chart.Lines = {{5.f, Color::Red()}};
+    chart.Marks = {{-2.f, Color::White()}, {-1.f, Color::White()}};
+    const nlohmann::json values = type->ReadAll(chart);
+    EXPECT_EQ(values["lines"], nlohmann::json::array({5.0}));
+    EXPECT_EQ(values["marks"], nlohmann::json::array({-2.0, -1.0}));
+    EXPECT_EQ(values["visible"], true);
+    EXPECT_THROW(type->FindField("LineWidth")->Write(chart, nlohmann::json(0), NoReferences()), FieldError);
 }
 
 }  // namespace

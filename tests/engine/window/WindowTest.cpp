@@ -4,8 +4,12 @@
 #include <memory>
 
 #include "engine/Cursor.h"
+#include "engine/DebugLog.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/microphone/Microphone.h"
+#include "engine/microphone/MicrophoneBackends.h"
+#include "engine/microphone/SimulatedDevices.h"
 #include "engine/window/Window.h"
 #include "tests/support/TestWindow.h"
 
@@ -174,6 +178,35 @@ TEST_F(WindowTest, ANewSizeReachesTheScreenAndClosingEndsTheRun) {
     event.type = SDL_QUIT;
     Push(event);
     EXPECT_FALSE(NextFrame());
+}
+
+TEST_F(WindowTest, SdlsReportOfARecordingDeviceRemovedEndsItsRecordingInThatPass) {
+    DebugLog log;
+    Microphone microphone(log);
+    microphone.SetBackend(MakeMicrophoneBackend("synth:0.1@0", log, {"USB headset"}));
+    std::vector<std::string> heard;
+    const Subscription lost = microphone.RecordingLost.Subscribe(
+        [&heard](std::string_view device, RecordingLoss) { heard.push_back("lost " + std::string(device)); });
+    const Subscription changed = microphone.DevicesChanged.Subscribe([&heard] { heard.push_back("devices"); });
+    (void)microphone.Start("USB headset", true, 1, 44100);
+    // The device goes; nothing but SDL's event tells the microphone here (no frame polls it).
+    microphone.Backend().Faults()->Inject(MicrophoneFault::Unplug, "USB headset");
+
+    SDL_Event playback{};
+    playback.type = SDL_AUDIODEVICEREMOVED;
+    playback.adevice.iscapture = 0;
+    Push(playback);
+    ASSERT_TRUE(_window->PumpEvents(_input, _screen, &microphone));
+    EXPECT_TRUE(heard.empty()) << "a playback device is the sound output's to notice";
+    EXPECT_TRUE(microphone.IsRecording("USB headset"));
+
+    SDL_Event capture{};
+    capture.type = SDL_AUDIODEVICEREMOVED;
+    capture.adevice.iscapture = 1;
+    Push(capture);
+    ASSERT_TRUE(_window->PumpEvents(_input, _screen, &microphone));
+    EXPECT_EQ(heard, (std::vector<std::string>{"lost USB headset", "devices"}));
+    EXPECT_FALSE(microphone.IsRecording("USB headset"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/microphone/CaptureClip.h"
 #include "engine/microphone/SynthMicrophone.h"
 #include "platform/android/DesktopAndroid.h"
+#include "tests/game/audio_input/InfoRig.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameContent.h"
 #include "tests/support/ScriptedAndroid.h"
@@ -163,22 +164,7 @@ TEST_F(MissingPermission, ThePermissionStepIsRememberedAcrossARestart) {
     EXPECT_TRUE(Shown("AppSettingsPage")) << "the new scene's info knows the request was shown once";
 }
 
-// One info over scripted permissions and a scripted settings page, with a microphone that plays 0.3.
-struct ScriptedRig {
-    explicit ScriptedRig(bool granted) {
-        engine.Log().AddSink(log);
-        engine.GetMicrophone().SetBackend(engine::MakeMicrophoneBackend("synth:0.3@0", engine.Log()));
-        if (granted) permissions.Granted.emplace(platform::RecordAudioPermission);
-    }
-    ~ScriptedRig() { engine.Log().RemoveSink(log); }
-
-    engine::MemoryLogSink log;
-    engine::Engine engine;
-    testing::ScriptedPermissions permissions;
-    testing::ScriptedAppSettings settings;
-    MicrophoneSessionFlags session;
-    MicrophoneLoudnessInfo info{engine.GetMicrophone(), permissions, settings, session, engine.Log()};
-};
+using testing::InfoRig;
 
 TEST(MicrophoneLoudnessInfo, TryStartCapturesAsksOrOpensTheSettingsPage) {
     const struct {
@@ -196,7 +182,7 @@ TEST(MicrophoneLoudnessInfo, TryStartCapturesAsksOrOpensTheSettingsPage) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Name);
-        ScriptedRig rig(each.Granted);
+        InfoRig rig(each.Granted);
         rig.session.IsMicrophonePopupsShowing = each.StepShownBefore;
 
         rig.info.TryStartMicrophone();
@@ -211,7 +197,7 @@ TEST(MicrophoneLoudnessInfo, TryStartCapturesAsksOrOpensTheSettingsPage) {
 }
 
 TEST(MicrophoneLoudnessInfo, AGrantingAnswerStartsNothingUntilTheNextTry) {
-    ScriptedRig rig(false);
+    InfoRig rig(false);
     rig.info.TryStartMicrophone();
     rig.permissions.Answer(platform::RecordAudioPermission, true);
     EXPECT_FALSE(rig.info.IsCapturing());
@@ -222,7 +208,7 @@ TEST(MicrophoneLoudnessInfo, AGrantingAnswerStartsNothingUntilTheNextTry) {
 }
 
 TEST(MicrophoneLoudnessInfo, ASettingsPageTheSystemCannotOpenIsLoggedAndTheGameGoesOn) {
-    ScriptedRig rig(false);
+    InfoRig rig(false);
     rig.session.IsMicrophonePopupsShowing = true;
     rig.settings.Failure =
         "android.content.ActivityNotFoundException: No Activity found to handle Intent { "
