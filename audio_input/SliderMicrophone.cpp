@@ -57,10 +57,15 @@ void SliderMicrophone::OnChangeLoudness(float value) {
     }
     if (!_slider) return;
     engine::Slider* slider = _slider;
+    // A steady room publishes the same value step after step: once the bar shows it and the latest tween heads
+    // there too, one more tween from the value to itself would change nothing (every tween lasts as long as the
+    // next, so the latest ends last and leaves the bar at its end).
+    if (value == _valueTweenEnd && slider->GetValue() == value) return;
     // Earlier value tweens are left to run out: they overlap briefly.
     GetEngine().Tweens().To(
         slider->Watch(), [slider] { return slider->GetValue(); }, [slider](float next) { slider->SetValue(next); },
         value, 0.1f);
+    _valueTweenEnd = value;
 }
 
 void SliderMicrophone::RedState() { StartColorTween(engine::Color::Red(), 0.3f); }
@@ -70,7 +75,9 @@ void SliderMicrophone::DefaultState() { StartColorTween(engine::Color::White(), 
 void SliderMicrophone::StartColorTween(engine::Color target, float seconds) {
     _tween.Kill();
     engine::Image* image = _imageSlider.Get();
-    if (!image) return;
+    // Already there (the meter's colour is only ever this tween's): a tween to where it stands would only write
+    // the same colour back on every frame.
+    if (!image || image->Color == target) return;
     _tween = GetEngine().Tweens().To(
         image->Watch(), [image] { return image->Color; }, [image](engine::Color next) { image->Color = next; }, target,
         seconds);

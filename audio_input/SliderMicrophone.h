@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "core/IGameHandler.h"
 #include "core/IPauseProvider.h"
 #include "audio_input/MicrophoneLoudnessHandler.h"
@@ -48,6 +50,8 @@ private:
     IGameHandler* _gameHandler = nullptr;
     IPauseProvider* _pauseProvider = nullptr;
     engine::TweenHandle _tween;
+    // Where the latest tween of the bar's value ends; NaN before the first.
+    float _valueTweenEnd = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace hush

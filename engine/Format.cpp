@@ -455,6 +455,24 @@ void SkipSpaces(std::string_view text, std::size_t& at) {
     while (at < text.size() && text[at] == ' ') ++at;
 }
 
+// "0", "00", "000" ...: the pattern of a clock's or a counter's fields.
+bool IsZeroPadding(std::string_view format) {
+    return !format.empty() && std::all_of(format.begin(), format.end(), [](char c) { return c == '0'; });
+}
+
+// An int in a pattern of zeros only, as Custom writes it (a sign, then the digits padded with zeros to the
+// pattern's length), without the pattern's analysis: the text a clock rewrites on every step.
+void AppendZeroPadded(Out& text, int value, std::size_t width) {
+    const std::int64_t wide = value;
+    std::array<char, 16> digits;
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), wide < 0 ? -wide : wide);
+    // Zero has no digits of its own: the padding alone prints it.
+    const std::size_t count = value == 0 ? 0 : static_cast<std::size_t>(written.ptr - digits.data());
+    if (value < 0) text.Put('-');
+    for (std::size_t pad = count; pad < width; ++pad) text.Put('0');
+    text.Put(std::string_view(digits.data(), count));
+}
+
 }  // namespace
 
 // Appends an argument in the given format to a writer.
@@ -462,6 +480,7 @@ struct FormatArgAccess {
     static void Append(Out& text, const FormatArg& arg, std::string_view format) {
         switch (arg._kind) {
             case FormatArg::Kind::Int:
+                if (IsZeroPadding(format)) return AppendZeroPadded(text, arg._int, format.size());
                 return AppendDecimal(text, ToDecimal(arg._int), IntDigits, format);
             case FormatArg::Kind::Float:
                 return AppendFloating(text, arg._float, FloatDigits, format);
@@ -518,7 +537,10 @@ void AppendComposed(Out& text, std::string_view pattern, std::span<const FormatA
     std::size_t at = 0;
     while (at < pattern.size()) {
         // Plain text up to the next brace.
-        while (at < pattern.size() && pattern[at] != '{' && pattern[at] != '}') text.Put(pattern[at++]);
+        std::size_t brace = at;
+        while (brace < pattern.size() && pattern[brace] != '{' && pattern[brace] != '}') ++brace;
+        text.Put(pattern.substr(at, brace - at));
+        at = brace;
         if (at == pattern.size()) return;
         const char c = pattern[at];
         const bool doubled = at + 1 < pattern.size() && pattern[at + 1] == c;

@@ -7,7 +7,6 @@
 #include "core/IPauseProvider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
-#include "engine/Format.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
 #include "outcome/TextTween.h"
@@ -56,8 +55,9 @@ void TimerHandler::UpdateTimerView(float timeRemaining) {
     const engine::TimeSpan timeSpan = engine::TimeSpan::FromSeconds(remaining);
     if (IsCondintionWin(timeSpan)) WinState();
     if (engine::Text* view = _timerView.Get()) {
-        view->SetText(engine::Format::Compose("{0:00}:{1:00}:{2:00}", timeSpan.Minutes(), timeSpan.Seconds(),
-                                              timeSpan.Milliseconds() / 10));
+        // Rewritten on every step the countdown runs: in the label's own buffer.
+        view->SetComposedText("{0:00}:{1:00}:{2:00}", timeSpan.Minutes(), timeSpan.Seconds(),
+                              timeSpan.Milliseconds() / 10);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "player/CameraController.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "core/IPauseProvider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
@@ -12,6 +15,26 @@
 #include "engine/ui/Slider.h"
 
 namespace hush {
+
+namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
+}  // namespace
+
+bool CameraController::CameraStep::Repeats(const CameraStep& other) const {
+    return Parent == other.Parent && SameBits(Rotation, other.Rotation) &&
+           SameBits(ParentRotation, other.ParentRotation) && SameBits(X, other.X) && SameBits(Y, other.Y) &&
+           SameBits(T, other.T);
+}
+
+bool CameraController::BodyStep::Repeats(const BodyStep& other) const {
+    return SameBits(Rotation, other.Rotation) && SameBits(Y, other.Y) && SameBits(T, other.T);
+}
 
 void CameraController::Register(engine::ComponentType& type) {
     type.Field("settingCamSpeed", &CameraController::settingCamSpeed);
@@ -99,14 +122,28 @@ void CameraController::FixedUpdate() {
     y = y + direction.x * s;
 
     engine::Transform& camera = GetTransform();
-    camera.SetRotation(engine::Math::Lerp(camera.Rotation(), engine::Math::Euler({x, y, 0.f}), t));
-    // The yaw belongs to the body: the camera keeps only its pitch and roll relative to it.
-    const glm::vec3 local = camera.LocalEulerAngles();
-    camera.SetLocalRotation(engine::Math::Euler({local.x, 0.f, local.z}));
+    const engine::Transform* parent = camera.Parent();
+    const CameraStep cameraStep{camera.Rotation(), parent ? parent->Rotation() : glm::quat(1.f, 0.f, 0.f, 0.f),
+                                parent, x, y, t};
+    // A view at rest (no finger, the eased turn arrived) repeats the step before it: the same inputs give the
+    // same local rotation, set again without the trigonometry.
+    if (!cameraStep.Repeats(_lastCameraStep)) {
+        camera.SetRotation(engine::Math::Lerp(cameraStep.Rotation, engine::Math::Euler({x, y, 0.f}), t));
+        // The yaw belongs to the body: the camera keeps only its pitch and roll relative to it.
+        const glm::vec3 local = camera.LocalEulerAngles();
+        _cameraLocal = engine::Math::Euler({local.x, 0.f, local.z});
+        _lastCameraStep = cameraStep;
+    }
+    camera.SetLocalRotation(_cameraLocal);
 
     if (engine::SceneObject* body = player.Get()) {
         engine::Transform& placement = body->GetTransform();
-        placement.SetRotation(engine::Math::Lerp(placement.Rotation(), engine::Math::Euler({0.f, y, 0.f}), t));
+        const BodyStep bodyStep{placement.Rotation(), y, t};
+        if (!bodyStep.Repeats(_lastBodyStep)) {
+            _bodyRotation = engine::Math::Lerp(bodyStep.Rotation, engine::Math::Euler({0.f, y, 0.f}), t);
+            _lastBodyStep = bodyStep;
+        }
+        placement.SetRotation(_bodyRotation);
     }
 }
 

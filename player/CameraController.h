@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 
 #include "core/ICameraLook.h"
@@ -13,6 +14,7 @@ namespace hush::engine {
 class ComponentType;
 class SceneObject;
 class Slider;
+class Transform;
 }  // namespace hush::engine
 
 namespace hush {
@@ -67,12 +69,36 @@ public:
     float maxAngle = 90.f;
 
 private:
+    // What one look step reads, and so all that its result depends on: the camera's world rotation, the parent
+    // whose rotation turns it into a local one, and the targets and easing of the step. Compared bit for bit
+    // (a -0 is not a 0 to the trigonometry), so a match gives exactly the result computed the last time.
+    struct CameraStep {
+        glm::quat Rotation{0.f, 0.f, 0.f, 0.f};
+        glm::quat ParentRotation{0.f, 0.f, 0.f, 0.f};
+        const engine::Transform* Parent = nullptr;
+        float X = 0.f;
+        float Y = 0.f;
+        float T = -1.f;
+        [[nodiscard]] bool Repeats(const CameraStep& other) const;
+    };
+    struct BodyStep {
+        glm::quat Rotation{0.f, 0.f, 0.f, 0.f};
+        float Y = 0.f;
+        float T = -1.f;
+        [[nodiscard]] bool Repeats(const BodyStep& other) const;
+    };
+
     int fingerId = -1;
     float halfScreenWidth = 0.f;
     glm::vec2 direction{0.f};
     float x = 0.f;
     float y = 0.f;
     IPauseProvider* _pauseProvider = nullptr;
+    // The last step's inputs and the rotations they gave (the camera's local one, the body's world one).
+    CameraStep _lastCameraStep;
+    glm::quat _cameraLocal{1.f, 0.f, 0.f, 0.f};
+    BodyStep _lastBodyStep;
+    glm::quat _bodyRotation{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace hush

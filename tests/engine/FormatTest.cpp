@@ -181,6 +181,13 @@ TEST(Format, AppliesStandardAndCustomPatterns) {
         {3.14159, "0.00", "3.14"},
         {123, "00", "123"},
         {7, "000", "007"},
+        // Zeros only: the clock's fields, written without the pattern's analysis.
+        {0, "00", "00"},
+        {0, "0", "0"},
+        {-5, "00", "-05"},
+        {-123, "0", "-123"},
+        {std::numeric_limits<int>::min(), "000", "-2147483648"},
+        {std::numeric_limits<int>::max(), "0000000000000", "0002147483647"},
         {0, "#", ""},
         {0, "#.##", ""},
         {12.3, ".00", "12.30"},
