@@ -61,7 +61,7 @@ public:
     // Agents on the mesh right now.
     [[nodiscard]] int PlacedAgentCount() const;
     // Most agents the crowd takes at once; one more stays unplaced with a warning.
-    static constexpr int MaxAgents = 128;
+    static constexpr int MaxAgents = 32;
 
 private:
     friend class NavMeshAgent;
