@@ -28,9 +28,9 @@ constexpr float Margin = 20.f;
 // What the settings window shows at a first start with five microphones (four rows and "More devices"), in the
 // order a player reads it.
 const std::vector<std::string> WindowElements = {
-    "SettingsTitle",          "SensitivitySlider",   "SensitivityLabel",       "TryFixButton",
-    "CalibrateButton",        "MicrophoneDevicesTitle", "MicrophoneDevice0",   "MicrophoneDevice1",
-    "MicrophoneDevice2",      "MicrophoneDevice3",   "MicrophoneDevicesMore",  "MouseLookLabel",
+    "SettingsTitle",          "SensitivitySlider",      "SensitivityLabel",      "TryFixButton",
+    "CalibrateButton",        "MicrophoneDevicesTitle", "MicrophoneDevice0",     "MicrophoneDevice1",
+    "MicrophoneDevice2",      "MicrophoneDevice3",      "MicrophoneDevicesMore", "MouseLookLabel",
     "MouseSensitivitySlider", "EchoCancellationButton", "LoudnessReadingButton", "CompleteButton",
 };
 
