@@ -26,8 +26,11 @@ void FPS::OnGUI() {
     const int w = screen.Width();
     const int h = screen.Height();
     const int size = h * 2 / 100;
-    const engine::GuiRect rect{0.f, 0.f, static_cast<float>(w), static_cast<float>(size)};
-    const engine::GuiStyle style{engine::TextAlignment::UpperLeft, size, engine::Color{0.f, 0.f, 0.5f, 1.f}};
+    // Light text on a dark backing of its own, a quarter of the text's size in from the corner: legible over the
+    // night and the fog alike, and clear of the HUD, which keeps 20 px from the screen's edges.
+    const float inset = static_cast<float>(size / 4);
+    const engine::GuiRect rect{inset, inset, static_cast<float>(w) - 2.f * inset, static_cast<float>(size)};
+    const engine::GuiStyle style{engine::TextAlignment::UpperLeft, size, TextColor, BackingColor};
     const float msec = deltaTime * 1000.f;
     const float fps = 1.f / deltaTime;
     // Formatted again only when the figures move: a steady frame rate draws the text it already has.

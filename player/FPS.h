@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/Color.h"
 #include "engine/Component.h"
 
 namespace hush::engine {
@@ -11,11 +12,13 @@ class ComponentType;
 
 namespace hush {
 
-// The frame-rate overlay: the smoothed frame time and frame rate in the top-left corner, in dark blue, at 2 % of
-// the screen's height.
+// The frame-rate overlay: the smoothed frame time and frame rate in the top-left corner, light grey on a dark
+// backing, at 2 % of the screen's height.
 class FPS final : public engine::Component {
 public:
     static constexpr int TargetFrameRate = 60;
+    static constexpr engine::Color TextColor{0.9f, 0.9f, 0.85f, 1.f};
+    static constexpr engine::Color BackingColor{0.f, 0.f, 0.f, 0.6f};
 
     static void Register(engine::ComponentType& type);
 

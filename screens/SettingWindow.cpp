@@ -10,6 +10,7 @@ namespace hush {
 void SettingWindow::Register(engine::ComponentType& type) {
     type.Field("_useMicrophonePopup", &SettingWindow::_useMicrophonePopup);
     type.Field("_windowSetting", &SettingWindow::_windowSetting);
+    type.Field("_windowBackdrop", &SettingWindow::_windowBackdrop);
     type.Field("_buttonComplete", &SettingWindow::_buttonComplete);
     type.Field("_microphoneLoudnessHandler", &SettingWindow::_microphoneLoudnessHandler);
     type.Method("EnableView", &SettingWindow::EnableView);
@@ -42,13 +43,18 @@ void SettingWindow::OnDestroy() {
 void SettingWindow::EnableView() {
     PauseGame();
     if (_onEnableSetting.SubscriberCount() > 0) _onEnableSetting.Raise();
-    if (engine::SceneObject* panel = _windowSetting.Get()) panel->SetActive(true);
+    SetShown(true);
 }
 
 void SettingWindow::DisableView() {
     UnPauseGame();
     if (_onDisableSetting.SubscriberCount() > 0) _onDisableSetting.Raise();
-    if (engine::SceneObject* panel = _windowSetting.Get()) panel->SetActive(false);
+    SetShown(false);
+}
+
+void SettingWindow::SetShown(bool shown) {
+    if (engine::SceneObject* backdrop = _windowBackdrop.Get()) backdrop->SetActive(shown);
+    if (engine::SceneObject* panel = _windowSetting.Get()) panel->SetActive(shown);
 }
 
 void SettingWindow::OnCompleteButton() {

@@ -27,6 +27,9 @@ public:
 
     engine::Handle<IPopup> _useMicrophonePopup;
     engine::Handle<engine::SceneObject> _windowSetting;
+    // Shown and hidden with the window: the full-screen dimming under it that keeps the HUD and the scene from
+    // reading through, and takes the presses meant for them. Optional.
+    engine::Handle<engine::SceneObject> _windowBackdrop;
     engine::Handle<engine::Button> _buttonComplete;
     engine::Handle<IMicrophoneSetup> _microphoneLoudnessHandler;
 
@@ -52,6 +55,7 @@ private:
     engine::Subscription _completeClicked;
     engine::Subscription _restartWithSetting;
     [[nodiscard]] bool CanUseMicrophone() const;
+    void SetShown(bool shown);
 
     IPauseProvider* _pauseProvider = nullptr;
     IGameHandler* _gameHandler = nullptr;

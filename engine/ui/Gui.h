@@ -27,6 +27,9 @@ struct GuiStyle {
     // Pixels; 0 leaves the size to the renderer's default font.
     int FontSize = 0;
     Color TextColor = Color::Black();
+    // A rectangle drawn under the text itself (its lines' extent and a small margin, not the whole label's
+    // rectangle), so a label stays legible over any picture; clear for none.
+    Color Backing = Color::Clear();
 
     friend bool operator==(const GuiStyle&, const GuiStyle&) = default;
 };

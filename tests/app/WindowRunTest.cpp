@@ -34,6 +34,15 @@ engine::Color Patch(const engine::Picture& picture, int x, int y, int half = 6) 
     return {sum.r / count, sum.g / count, sum.b / count, 1.f};
 }
 
+// The brightest pixel of a rectangle, from the top-left: whether anything there reads at all.
+float Brightest(const engine::Picture& picture, int left, int top, int right, int bottom) {
+    float brightest = 0.f;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) brightest = std::max(brightest, Brightness(picture.At(x, y)));
+    }
+    return brightest;
+}
+
 // The game in its window on a display of the test's own, each frame a fixed 1/60 s, as fast as it draws.
 class GameWindow : public testing::HushProcess {
 protected:
@@ -62,7 +71,7 @@ protected:
 
 TEST_F(GameWindow, APopupCoversTheCentreThatPlayShowsTheWorldIn) {
     ASSERT_EQ(Play("--permission prompt --mic none",
-                   "["
+                   "[" + Shoot(0.2, "window") + "," +
                    R"({"at": 0.3, "click": "HeadphonesPopupOkButton"},)"
                    R"({"at": 0.5, "click": "CompleteButton"},)"
                    R"({"at": 0.8, "click": "MicrophonePopupOkButton"},)" +
@@ -72,6 +81,14 @@ TEST_F(GameWindow, APopupCoversTheCentreThatPlayShowsTheWorldIn) {
                        Shoot(2.0, "play") + "]"),
               0)
         << Errors();
+    // The settings window of a first start, 960 x 636 about the centre, with the headphones advice in its free
+    // corner: its title reads, and nothing of the HUD reads beside it or through it.
+    const engine::Picture window = Shot("window");
+    EXPECT_GT(Brightest(window, 420, 75, 860, 115), 0.8f) << "the window's title";
+    EXPECT_GT(Brightest(window, 200, 470, 610, 520), 0.8f) << "the advice's text";
+    EXPECT_LT(Brightest(window, 380, 22, 460, 40), 0.2f) << "the settings button above the window, dimmed";
+    EXPECT_LT(Brightest(window, 1125, 200, 1255, 250), 0.2f) << "the speed bonus's label beside the window, dimmed";
+    EXPECT_LT(Brightest(window, 1095, 205, 1115, 245), 0.15f) << "nor through the window, in its margin over the label";
     const engine::Picture dialog = Shot("dialog");
     const engine::Picture play = Shot("play");
     ASSERT_EQ(dialog.Width, 1280);

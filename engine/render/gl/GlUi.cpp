@@ -109,9 +109,10 @@ struct GlUi::State {
         return found != Fonts.end() ? found->second : Fonts.begin()->second;
     }
 
-    // Lines of `text` broken at `wrapWidth` (and at new lines), placed in the rectangle by `alignment`.
+    // Lines of `text` broken at `wrapWidth` (and at new lines), placed in the rectangle by `alignment`; over a
+    // backing of their own extent when `backing` is not clear.
     void DrawText(ImDrawList& list, std::string_view text, int fontSize, TextAlignment alignment, ImVec2 min,
-                  ImVec2 max, ImU32 color) const {
+                  ImVec2 max, ImU32 color, ImU32 backing = 0) const {
         if (text.empty()) return;
         ImFont* font = FontFor(fontSize);
         const float size = static_cast<float>(std::max(fontSize, 1));
@@ -154,10 +155,22 @@ struct GlUi::State {
         const int column = static_cast<int>(alignment) % 3;
         const int row = static_cast<int>(alignment) / 3;
         float y = row == 0 ? min.y : row == 1 ? (min.y + max.y - height) * 0.5f : max.y - height;
+        const auto lineX = [&](const Line& line) {
+            return column == 0 ? min.x : column == 1 ? (min.x + max.x - line.Width) * 0.5f : max.x - line.Width;
+        };
+        if ((backing & IM_COL32_A_MASK) != 0) {
+            float left = FLT_MAX;
+            float right = -FLT_MAX;
+            for (const Line& line : lines) {
+                left = std::min(left, lineX(line));
+                right = std::max(right, lineX(line) + line.Width);
+            }
+            const float margin = std::max(2.f, size * 0.2f);
+            list.AddRectFilled(ImVec2(std::round(left - margin), std::round(y)),
+                               ImVec2(std::round(right + margin), std::round(y + height)), backing, margin);
+        }
         for (const Line& line : lines) {
-            const float x = column == 0   ? min.x
-                            : column == 1 ? (min.x + max.x - line.Width) * 0.5f
-                                          : max.x - line.Width;
+            const float x = lineX(line);
             list.AddText(font, size, ImVec2(std::round(x), std::round(y + (lineHeight - size) * 0.5f)), color,
                          line.Begin, line.End);
             y += lineHeight;
@@ -235,7 +248,8 @@ void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float
         const int size = label.Style.FontSize > 0 ? label.Style.FontSize : DefaultFontSize;
         const ImVec2 min(label.Rect.X, label.Rect.Y);
         const ImVec2 max(label.Rect.X + label.Rect.Width, label.Rect.Y + label.Rect.Height);
-        state.DrawText(list, label.Text, size, label.Style.Alignment, min, max, ToImColor(label.Style.TextColor));
+        state.DrawText(list, label.Text, size, label.Style.Alignment, min, max, ToImColor(label.Style.TextColor),
+                       ToImColor(label.Style.Backing));
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -41,10 +41,14 @@ TEST_F(FPSOverlay, OnA1080By2400ScreenItPrintsTheSmoothedTimeAndRateAcrossTheTop
     for (int i = 0; i < 120; ++i) engine.Frame(0.02f);
 
     const engine::GuiLabel& label = Label();
-    EXPECT_EQ(label.Rect, (engine::GuiRect{0.f, 0.f, 1080.f, 48.f}));
+    EXPECT_EQ(label.Rect, (engine::GuiRect{12.f, 12.f, 1056.f, 48.f})) << "a quarter of its size in from the corner";
     EXPECT_EQ(label.Style.FontSize, 48);
     EXPECT_EQ(label.Style.Alignment, engine::TextAlignment::UpperLeft);
-    EXPECT_EQ(label.Style.TextColor, (engine::Color{0.f, 0.f, 0.5f, 1.f}));
+    // Legible over the dark night and the pale fog alike: light text on a dark backing.
+    EXPECT_GT(label.Style.TextColor.r + label.Style.TextColor.g + label.Style.TextColor.b, 2.4f);
+    EXPECT_EQ(label.Style.TextColor.a, 1.f);
+    EXPECT_LT(label.Style.Backing.r + label.Style.Backing.g + label.Style.Backing.b, 0.3f);
+    EXPECT_GE(label.Style.Backing.a, 0.5f);
     EXPECT_EQ(label.Text, "20.0 ms (50 fps)");
 }
 
