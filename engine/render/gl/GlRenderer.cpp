@@ -23,6 +23,7 @@
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NoisePicture.h"
@@ -158,6 +159,46 @@ GpuMesh Upload(const MeshData& mesh) {
     return gpu;
 }
 
+// A mesh as uploaded, with coarser levels of it for a shape whose triangles would be wasted where it is small on the
+// screen: a software rasteriser transforms and sets up every triangle on the calling thread, and a creature's eye
+// drawn a few pixels across with 720 of them cost more than the pixels it covers.
+struct GpuShape {
+    std::array<GpuMesh, 3> Levels;
+    int LevelCount = 1;
+
+    // The level for a shape `across` pixels wide on the screen: the whole until a segment of its outline would stand
+    // out (12 segments keep the outline within about half a pixel of a circle up to 40 pixels across, 8 up to 14).
+    [[nodiscard]] const GpuMesh& ForPixels(float across) const {
+        const int level = across < 14.f ? 2 : across < 40.f ? 1 : 0;
+        return Levels[std::size_t(std::min(level, LevelCount - 1))];
+    }
+};
+
+// The coarser levels of the round shapes (MeshLibrary's are the whole: 24 segments around).
+struct CoarserShape {
+    std::string_view Name;
+    MeshData (*Medium)();
+    MeshData (*Low)();
+};
+constexpr std::array<CoarserShape, 2> CoarserShapes = {{
+    {"Sphere", [] { return MakeSphereMesh(12, 8); }, [] { return MakeSphereMesh(8, 6); }},
+    {"Capsule", [] { return MakeCapsuleMesh(12, 4); }, [] { return MakeCapsuleMesh(8, 3); }},
+}};
+
+GpuShape UploadShape(std::string_view name, const MeshData& whole) {
+    GpuShape shape;
+    shape.Levels[0] = Upload(whole);
+    for (const CoarserShape& coarser : CoarserShapes) {
+        if (coarser.Name != name) continue;
+        for (MeshData (*make)() : {coarser.Medium, coarser.Low}) {
+            MeshData level = make();
+            level.Weld();
+            shape.Levels[std::size_t(shape.LevelCount++)] = Upload(level);
+        }
+    }
+    return shape;
+}
+
 // Half the picture's size (at least 1), each pixel the mean of the up to four it covers.
 Picture HalfSize(const Picture& picture) {
     Picture half(std::max(picture.Width / 2, 1), std::max(picture.Height / 2, 1));
@@ -261,7 +302,7 @@ struct GlRenderer::State {
     GLuint Empty = 0;
     GLuint Noise = 0;
     GLuint White = 0;
-    std::map<std::string, GpuMesh, std::less<>> Meshes;
+    std::map<std::string, GpuShape, std::less<>> Meshes;
     struct Drawn {
         const MeshRenderer* Renderer;
         const GpuMesh* Mesh;
@@ -289,10 +330,13 @@ struct GlRenderer::State {
     explicit State(Engine& engine, GlRendererOptions options) : Owner(engine), Options(std::move(options)) {}
 
     ~State() {
-        for (auto& [name, mesh] : Meshes) {
-            glDeleteVertexArrays(1, &mesh.Vao);
-            glDeleteBuffers(1, &mesh.Vertices);
-            glDeleteBuffers(1, &mesh.Indices);
+        for (auto& [name, shape] : Meshes) {
+            for (int level = 0; level < shape.LevelCount; ++level) {
+                GpuMesh& mesh = shape.Levels[std::size_t(level)];
+                glDeleteVertexArrays(1, &mesh.Vao);
+                glDeleteBuffers(1, &mesh.Vertices);
+                glDeleteBuffers(1, &mesh.Indices);
+            }
         }
         for (auto* textures : {&SurfaceTextures, &UiTextures}) {
             for (auto& [name, texture] : *textures) glDeleteTextures(1, &texture);
@@ -309,12 +353,12 @@ struct GlRenderer::State {
         Owner.Log().LogWarning(message);
     }
 
-    const GpuMesh* MeshFor(const std::string& name) {
+    const GpuShape* MeshFor(const std::string& name) {
         if (const auto found = Meshes.find(name); found != Meshes.end()) return &found->second;
         if (Failed.contains(name)) return nullptr;
         try {
             const auto data = Owner.Meshes().Get(name);
-            return &Meshes.emplace(name, Upload(*data)).first->second;
+            return &Meshes.emplace(name, UploadShape(name, *data)).first->second;
         } catch (const std::exception& error) {
             Warn(name, std::string("renderer: ") + error.what() + "; it is not drawn");
             return nullptr;
@@ -417,7 +461,8 @@ struct GlRenderer::State {
         glUniform3fv((*Mesh)["uLightShape"], count, glm::value_ptr(shapes[0]));
     }
 
-    void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera) {
+    // `focal`: the projection's vertical focal length (1 / tan of half the field of view).
+    void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera, float focal) {
         const RenderSettings& settings = Owner.GetRenderSettings();
         const Frustum frustum(viewProjection);
         UseLights(camera, frustum);
@@ -437,9 +482,12 @@ struct GlRenderer::State {
         Visible.clear();
         const float horizon = FogHorizon(settings, false);
         const float glowHorizon = FogHorizon(settings, true);
+        // Pixels of the 3D picture a metre spans at a distance of one metre.
+        const float pixelsPerMetre = focal * static_cast<float>(TargetSize.y) * 0.5f;
         for (const MeshRenderer* renderer : Owner.Rendering().Meshes()) {
-            const GpuMesh* mesh = MeshFor(renderer->Mesh.Name);
-            if (!mesh) continue;
+            const GpuShape* shape = MeshFor(renderer->Mesh.Name);
+            if (!shape) continue;
+            const GpuMesh* mesh = &shape->Levels[0];
             const glm::mat4 model = renderer->LocalToWorld();
             const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.f));
             const float stretch = std::max(
@@ -450,7 +498,8 @@ struct GlRenderer::State {
             const Material* material = renderer->Material.get();
             const bool glows = material && material->Emission.r + material->Emission.g + material->Emission.b > 0.f;
             if (distance > (glows ? glowHorizon : horizon)) continue;
-            Visible.push_back({renderer, mesh, model, distance});
+            const float across = 2.f * radius * pixelsPerMetre / std::max(distance + radius, 1e-3f);
+            Visible.push_back({renderer, &shape->ForPixels(across), model, distance});
         }
         std::sort(Visible.begin(), Visible.end(), [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
 
@@ -598,8 +647,9 @@ void GlRenderer::Render(Scene& /*scene*/) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (const Camera* camera = state.Owner.Rendering().MainCamera()) {
         const float aspect = static_cast<float>(window.x) / static_cast<float>(window.y);
-        const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-        state.DrawMeshes(viewProjection, camera->GetTransform().Position());
+        const glm::mat4 projection = camera->ProjectionMatrix(aspect);
+        const glm::mat4 viewProjection = projection * camera->ViewMatrix();
+        state.DrawMeshes(viewProjection, camera->GetTransform().Position(), projection[1][1]);
         state.DrawSky(*camera, aspect);
     }
     if (!direct) state.DrawPost(window);
