@@ -298,6 +298,7 @@ struct GlRenderer::State {
     std::array<std::optional<Program>, gl::MaxLights + 1> MeshPrograms;
     Program* Mesh = nullptr;
     Program Sky;
+    Program HiddenSky;
     Program Post;
     GLuint Empty = 0;
     GLuint Noise = 0;
@@ -540,6 +541,13 @@ struct GlRenderer::State {
     void DrawSky(const Camera& camera, float aspect) {
         const RenderSettings& settings = Owner.GetRenderSettings();
         const Color tint = settings.Skybox.GetColor("_Tint");
+        // Thick fog swallows the horizon; thin fog only hazes it.
+        const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
+        const float haze = 1.f - std::exp(-density * 60.f);
+        // Past a density of 0.2 (five metres to see through) the fog hides the sky whole.
+        const float skyHidden = std::clamp((density - 0.08f) / 0.12f, 0.f, 1.f);
+        // Hidden whole and hazed to within a part in ten thousand, the sky's own colour cannot change a pixel.
+        Program& Sky = skyHidden >= 1.f && haze > 0.9999f ? HiddenSky : this->Sky;
         Sky.Use();
         const Transform& transform = camera.GetTransform();
         const float halfHeight = std::tan(glm::radians(camera.FieldOfView) * 0.5f);
@@ -551,11 +559,8 @@ struct GlRenderer::State {
         glUniform3fv(Sky["uUp"], 1, glm::value_ptr(up));
         glUniform3f(Sky["uTint"], tint.r, tint.g, tint.b);
         glUniform3f(Sky["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
-        // Thick fog swallows the horizon; thin fog only hazes it.
-        const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
-        glUniform1f(Sky["uHaze"], 1.f - std::exp(-density * 60.f));
-        // Past a density of 0.2 (five metres to see through) the fog hides the sky whole.
-        glUniform1f(Sky["uSkyHidden"], std::clamp((density - 0.08f) / 0.12f, 0.f, 1.f));
+        glUniform1f(Sky["uHaze"], haze);
+        glUniform1f(Sky["uSkyHidden"], skyHidden);
         SetFinish(Sky);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -595,7 +600,8 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
     : _state(std::make_unique<State>(engine, std::move(options))) {
     State& state = *_state;
-    state.Sky = Program(gl::SkyShader());
+    state.Sky = Program(gl::SkyShader(false));
+    state.HiddenSky = Program(gl::SkyShader(true));
     state.Post = Program(gl::PostShader());
     glGenVertexArrays(1, &state.Empty);
     state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);

@@ -179,6 +179,10 @@ float Hash(vec3 p) {
 
 void main() {
     vec3 direction = normalize(vDirection);
+#ifdef SKY_HIDDEN
+    // The fog hides the sky whole: all that shows is the fog and the torch's beam in it.
+    fColor = vec4(Finish(uFogColor + Beam(direction, uHaze)), 1.0);
+#else
     float up = direction.y;
     vec3 zenith = vec3(0.19, 0.21, 0.30);
     vec3 horizon = vec3(0.50, 0.48, 0.50);
@@ -191,6 +195,7 @@ void main() {
     sky += vec3(0.75, 0.8, 0.9) * star * darkness;
     float haze = mix(exp(-max(up, 0.0) * 5.0), 1.0, uSkyHidden) * uHaze;
     fColor = vec4(Finish(mix(sky, uFogColor, haze) + Beam(direction, haze)), 1.0);
+#endif
 }
 )";
 
@@ -212,9 +217,10 @@ ShaderSource MeshShader(int lights) {
                 std::string(Beam) + std::string(MeshFragment)};
 }
 
-ShaderSource SkyShader() {
-    return {"sky", std::string(SkyVertex),
-            std::string(Version) + std::string(Finish) + std::string(Beam) + std::string(SkyFragment)};
+ShaderSource SkyShader(bool hidden) {
+    return {hidden ? "sky hidden by the fog" : "sky", std::string(SkyVertex),
+            std::string(Version) + (hidden ? "#define SKY_HIDDEN\n" : "") + std::string(Finish) + std::string(Beam) +
+                std::string(SkyFragment)};
 }
 
 ShaderSource PostShader() { return {"post", std::string(FullScreenVertex), std::string(PostFragment)}; }
@@ -222,7 +228,8 @@ ShaderSource PostShader() { return {"post", std::string(FullScreenVertex), std::
 std::vector<ShaderSource> AllShaders() {
     std::vector<ShaderSource> all;
     for (int lights = 0; lights <= MaxLights; ++lights) all.push_back(MeshShader(lights));
-    all.push_back(SkyShader());
+    all.push_back(SkyShader(false));
+    all.push_back(SkyShader(true));
     all.push_back(PostShader());
     return all;
 }

@@ -16,9 +16,10 @@ struct ShaderSource {
 inline constexpr int MaxLights = 8;
 
 // The lit meshes with their materials, lights and fog, one variant for each number of lights (0 to MaxLights); the
-// sky dome; the pass that scales the 3D picture up to the window.
+// sky dome (`hidden`: the cheaper one for a fog so thick that only the fog and the torch's beam show); the pass that
+// scales the 3D picture up to the window.
 [[nodiscard]] ShaderSource MeshShader(int lights);
-[[nodiscard]] ShaderSource SkyShader();
+[[nodiscard]] ShaderSource SkyShader(bool hidden);
 [[nodiscard]] ShaderSource PostShader();
 // Every program the renderer can use.
 [[nodiscard]] std::vector<ShaderSource> AllShaders();

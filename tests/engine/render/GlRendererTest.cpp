@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/trigonometric.hpp>
 #include <memory>
 
 #include "engine/DebugLog.h"
@@ -154,6 +156,59 @@ TEST_F(GlRendererTest, AMeshShowsItsColourNearAndTheFogsFarAway) {
     const Color far = Patch(Frame(), Width / 2, Height / 2);
     EXPECT_GT(far.g, 0.5f) << "ninety metres into thick fog, the fog's colour is all that is left";
     EXPECT_LT(far.r, 0.2f);
+}
+
+TEST_F(GlRendererTest, FogPastTheDensityThatHidesTheSkyShowsOnlyItsColourAndTheTorchsBeam) {
+    RenderSettings& settings = _engine->GetRenderSettings();
+    settings.Fog = true;
+    settings.FogDensity = 0.25f;
+    settings.FogColor = Color{0.1f, 0.3f, 0.1f, 1.f};
+    settings.Skybox.SetColor("_Tint", Color{0.362718f, 0.51f, 0.53f, 1.f});
+    const Color day = Patch(Frame(), Width / 2, Height / 2);
+    settings.Skybox.SetColor("_Tint", Color{0.063f, 0.063f, 0.063f, 1.f});
+    const Color night = Patch(Frame(), Width / 2, Height / 2);
+    EXPECT_NEAR(day.r, 0.1f, 0.02f);
+    EXPECT_NEAR(day.g, 0.3f, 0.02f);
+    EXPECT_NEAR(Brightness(day), Brightness(night), 0.01f) << "the sky's own tint no longer shows";
+
+    Light& torch = _camera->Object().AddComponent<Light>();
+    torch.Type = LightType::Spot;
+    torch.Intensity = 2.f;
+    torch.Range = 20.f;
+    torch.SpotAngle = 40.f;
+    const Picture beam = Frame();
+    EXPECT_GT(Brightness(Patch(beam, Width / 2, Height / 2)), Brightness(night) + 0.05f) << "the beam glows in the fog";
+    EXPECT_NEAR(Brightness(Patch(beam, 12, Height / 2)), Brightness(Patch(Frame(), 12, Height / 2)), 0.02f);
+}
+
+TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    // A sphere a metre across, at distances where it is drawn whole, with 12 segments around and with 8.
+    for (const float distance : {2.5f, 6.f, 14.f}) {
+        SCOPED_TRACE(distance);
+        MeshRenderer& ball = Box({0.f, 0.f, distance}, Glowing(Color::White()));
+        ball.Mesh.Name = "Sphere";
+        const Picture picture = Frame();
+        ball.SetEnabled(false);
+        // The disc it should cover: the sphere's outline seen from the camera (a 60 degree view, 180 pixels high).
+        const float focal = static_cast<float>(Height) * 0.5f / std::tan(glm::radians(_camera->FieldOfView * 0.5f));
+        const float radius = focal * 0.5f / std::sqrt(distance * distance - 0.25f);
+        int lit = 0;
+        int outside = 0;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                if (Brightness(picture.At(x, y)) < 0.5f) continue;
+                ++lit;
+                const float dx = static_cast<float>(x) + 0.5f - Width * 0.5f;
+                const float dy = static_cast<float>(y) + 0.5f - Height * 0.5f;
+                if (std::sqrt(dx * dx + dy * dy) > radius + 1.5f) ++outside;
+            }
+        }
+        const float disc = 3.14159265f * radius * radius;
+        EXPECT_GT(static_cast<float>(lit), 0.85f * disc);
+        EXPECT_LT(static_cast<float>(lit), 1.1f * disc + 8.f);
+        EXPECT_EQ(outside, 0) << "round: no pixel beyond its outline";
+    }
 }
 
 TEST_F(GlRendererTest, OnlyTheOutsideOfAClosedMeshIsDrawn) {
