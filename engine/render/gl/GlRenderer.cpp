@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -297,6 +299,27 @@ struct GlRenderer::State {
     // The mesh program for each light count, made the first time a frame has that many lights.
     std::array<std::optional<Program>, gl::MaxLights + 1> MeshPrograms;
     Program* Mesh = nullptr;
+    // The frame each mesh program's frame uniforms were last set for.
+    std::array<std::uint64_t, gl::MaxLights + 1> ProgramFrame{};
+    std::uint64_t FrameNumber = 0;
+    glm::mat4 ViewProjection{1.f};
+    glm::vec3 CameraPosition{0.f};
+    // This frame's lights, as the mesh shader takes them; `Reach` is the range.
+    struct FrameLight {
+        glm::vec3 Position;
+        float Reach;
+        glm::vec3 Color;
+        glm::vec3 Direction;
+        glm::vec3 Shape;
+    };
+    std::array<FrameLight, gl::MaxLights> Lights{};
+    int LightCount = 0;
+    struct Candidate {
+        const Light* Which;
+        float Rank;
+    };
+    // The lights that could light this frame; kept between frames for its capacity.
+    std::vector<Candidate> Candidates;
     Program Sky;
     Program HiddenSky;
     Program Post;
@@ -309,6 +332,8 @@ struct GlRenderer::State {
         const GpuMesh* Mesh;
         glm::mat4 Model;
         float Distance;
+        // Bits of this frame's lights whose reach touches it.
+        std::uint32_t Lights;
     };
     // This frame's meshes to draw; kept between frames for its capacity.
     std::vector<Drawn> Visible;
@@ -409,73 +434,99 @@ struct GlRenderer::State {
             throw GlError("the 3D picture's framebuffer is incomplete");
     }
 
-    // The lights this frame is lit by, and the mesh program for that many, in use: the spot lights (the torch) first,
-    // then the others by how near their reach comes, leaving out those whose reach ends inside the fog's horizon's
-    // far side or outside the view.
-    void UseLights(glm::vec3 camera, const Frustum& frustum) {
+    // The lights this frame is lit by: the spot lights (the torch) first, then the others by how near their reach
+    // comes, leaving out those whose reach ends inside the fog's horizon's far side or outside the view.
+    void ChooseLights(glm::vec3 camera, const Frustum& frustum) {
         const float horizon = FogHorizon(Owner.GetRenderSettings(), false);
-        struct Chosen {
-            const Light* Which;
-            float Rank;
-        };
-        std::vector<Chosen> chosen;
+        Candidates.clear();
         for (const Light* light : Owner.Rendering().Lights()) {
             if (light->Intensity <= 0.f) continue;
             const glm::vec3 position = light->GetTransform().Position();
             const float distance = glm::length(position - camera) - light->Range;
             if (light->Type != LightType::Spot && (distance > horizon || !frustum.Sees(position, light->Range))) continue;
-            chosen.push_back({light, light->Type == LightType::Spot ? -1e9f + distance : distance});
+            Candidates.push_back({light, light->Type == LightType::Spot ? -1e9f + distance : distance});
         }
-        std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.Rank < b.Rank; });
-        const int count = std::min<int>(static_cast<int>(chosen.size()), gl::MaxLights);
-        auto& program = MeshPrograms[std::size_t(count)];
-        if (!program) program.emplace(gl::MeshShader(count));
-        Mesh = &*program;
-        Mesh->Use();
-        std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        std::sort(Candidates.begin(), Candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Rank < b.Rank; });
+        LightCount = std::min<int>(static_cast<int>(Candidates.size()), gl::MaxLights);
         BeamColor = glm::vec3(0.f);
-        for (int i = 0; i < count; ++i) {
-            const Light& light = *chosen[std::size_t(i)].Which;
+        for (int i = 0; i < LightCount; ++i) {
+            const Light& light = *Candidates[std::size_t(i)].Which;
             const Transform& transform = light.GetTransform();
-            positions[std::size_t(i)] = transform.Position();
-            colors[std::size_t(i)] = glm::vec3(light.Color.r, light.Color.g, light.Color.b) * light.Intensity;
-            directions[std::size_t(i)] = transform.Forward();
+            FrameLight& lit = Lights[std::size_t(i)];
+            lit.Position = transform.Position();
+            lit.Reach = light.Range;
+            lit.Color = glm::vec3(light.Color.r, light.Color.g, light.Color.b) * light.Intensity;
+            lit.Direction = transform.Forward();
             if (light.Type == LightType::Spot) {
                 const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
                 // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
                 const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
-                shapes[std::size_t(i)] = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
+                lit.Shape = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
                 // Spot lights rank first: the first is the torch.
                 if (i == 0) {
-                    BeamDirection = directions[0];
-                    BeamColor = colors[0];
-                    BeamCone = {outer, shapes[0].z};
+                    BeamDirection = lit.Direction;
+                    BeamColor = lit.Color;
+                    BeamCone = {outer, lit.Shape.z};
                 }
             } else {
-                shapes[std::size_t(i)] = {1.f / light.Range, -2.f, 1.f};
+                lit.Shape = {1.f / light.Range, -2.f, 1.f};
             }
         }
+    }
+
+    // The mesh program lit by the lights of `mask` (bits of this frame's lights), in use with those lights. A light
+    // adds nothing beyond its range, so an object is lit only by those whose reach touches its bounds: a creature
+    // in the yard pays for the torch alone, not for the six lamps along the walls.
+    void UseLights(std::uint32_t mask) {
+        const int count = std::popcount(mask);
+        auto& program = MeshPrograms[std::size_t(count)];
+        if (!program) program.emplace(gl::MeshShader(count));
+        Mesh = &*program;
+        Mesh->Use();
+        if (ProgramFrame[std::size_t(count)] != FrameNumber) {
+            ProgramFrame[std::size_t(count)] = FrameNumber;
+            SetFrameUniforms(*Mesh);
+        }
         if (count == 0) return;
+        std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        int slot = 0;
+        for (int i = 0; i < LightCount; ++i) {
+            if ((mask & (1u << i)) == 0) continue;
+            const FrameLight& lit = Lights[std::size_t(i)];
+            positions[std::size_t(slot)] = lit.Position;
+            colors[std::size_t(slot)] = lit.Color;
+            directions[std::size_t(slot)] = lit.Direction;
+            shapes[std::size_t(slot)] = lit.Shape;
+            ++slot;
+        }
         glUniform3fv((*Mesh)["uLightPosition"], count, glm::value_ptr(positions[0]));
         glUniform3fv((*Mesh)["uLightColor"], count, glm::value_ptr(colors[0]));
         glUniform3fv((*Mesh)["uLightDirection"], count, glm::value_ptr(directions[0]));
         glUniform3fv((*Mesh)["uLightShape"], count, glm::value_ptr(shapes[0]));
     }
 
+    // What every mesh program needs once a frame, set the first time the frame uses it.
+    void SetFrameUniforms(Program& mesh) {
+        const RenderSettings& settings = Owner.GetRenderSettings();
+        glUniformMatrix4fv(mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(ViewProjection));
+        glUniform3fv(mesh["uCamera"], 1, glm::value_ptr(CameraPosition));
+        glUniform3f(mesh["uAmbient"], settings.AmbientLight.r, settings.AmbientLight.g, settings.AmbientLight.b);
+        glUniform3f(mesh["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
+        glUniform1f(mesh["uFogDensity"], settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f);
+        glUniform1i(mesh["uPicture"], 0);
+        glUniform1i(mesh["uNoiseTexture"], 1);
+        SetFinish(mesh);
+    }
+
     // `focal`: the projection's vertical focal length (1 / tan of half the field of view).
     void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera, float focal) {
         const RenderSettings& settings = Owner.GetRenderSettings();
         const Frustum frustum(viewProjection);
-        UseLights(camera, frustum);
-        Program& Mesh = *this->Mesh;
-        glUniformMatrix4fv(Mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(Mesh["uCamera"], 1, glm::value_ptr(camera));
-        glUniform3f(Mesh["uAmbient"], settings.AmbientLight.r, settings.AmbientLight.g, settings.AmbientLight.b);
-        glUniform3f(Mesh["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
-        glUniform1f(Mesh["uFogDensity"], settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f);
-        glUniform1i(Mesh["uPicture"], 0);
-        glUniform1i(Mesh["uNoiseTexture"], 1);
-        SetFinish(Mesh);
+        ++FrameNumber;
+        ViewProjection = viewProjection;
+        CameraPosition = camera;
+        ChooseLights(camera, frustum);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, Noise);
 
@@ -500,12 +551,23 @@ struct GlRenderer::State {
             const bool glows = material && material->Emission.r + material->Emission.g + material->Emission.b > 0.f;
             if (distance > (glows ? glowHorizon : horizon)) continue;
             const float across = 2.f * radius * pixelsPerMetre / std::max(distance + radius, 1e-3f);
-            Visible.push_back({renderer, &shape->ForPixels(across), model, distance});
+            std::uint32_t lights = 0;
+            for (int i = 0; i < LightCount; ++i) {
+                const FrameLight& lit = Lights[std::size_t(i)];
+                if (glm::length(lit.Position - centre) < lit.Reach + radius) lights |= 1u << i;
+            }
+            Visible.push_back({renderer, &shape->ForPixels(across), model, distance, lights});
         }
         std::sort(Visible.begin(), Visible.end(), [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
 
         const Material plain;
+        std::optional<std::uint32_t> lit;
         for (const Drawn& drawn : Visible) {
+            if (drawn.Lights != lit) {
+                UseLights(drawn.Lights);
+                lit = drawn.Lights;
+            }
+            Program& Mesh = *this->Mesh;
             const MeshRenderer* renderer = drawn.Renderer;
             const GpuMesh* mesh = drawn.Mesh;
             const glm::mat4& model = drawn.Model;

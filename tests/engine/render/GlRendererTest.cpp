@@ -211,6 +211,34 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
     }
 }
 
+TEST_F(GlRendererTest, EachMeshIsLitByTheLampsWithinItsReachAndOnlyThose) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    auto grey = std::make_shared<Material>();
+    grey->Color = Color{0.8f, 0.8f, 0.8f, 1.f};
+    // Three walls side by side, a lamp of its own colour in front of the outer two, the middle one out of both's reach.
+    for (const float x : {-3.f, 0.f, 3.f}) Box({x, 0.f, 6.f}, grey, {2.f, 2.f, 0.2f});
+    const auto lamp = [&](float x, Color color) {
+        Light& light = _scene->CreateObject("Lamp").AddComponent<Light>();
+        light.Object().GetTransform().SetPosition({x, 0.f, 5.f});
+        light.Color = color;
+        light.Intensity = 3.f;
+        light.Range = 2.f;
+    };
+    lamp(-3.f, Color{1.f, 0.f, 0.f, 1.f});
+    lamp(3.f, Color{0.f, 0.f, 1.f, 1.f});
+    const Picture picture = Frame();
+    // The walls at x = -3, 0 and 3 six metres away, in a 60 degree view 180 pixels high.
+    const int step = static_cast<int>(std::round(3.f / 6.f * (Height * 0.5f) / std::tan(glm::radians(30.f))));
+    const Color left = Patch(picture, Width / 2 - step, Height / 2, 2);
+    const Color middle = Patch(picture, Width / 2, Height / 2, 2);
+    const Color right = Patch(picture, Width / 2 + step, Height / 2, 2);
+    EXPECT_GT(left.r, 0.2f);
+    EXPECT_LT(left.b, 0.1f) << "the blue lamp is out of the left wall's reach";
+    EXPECT_GT(right.b, 0.2f);
+    EXPECT_LT(right.r, 0.1f) << "the red lamp is out of the right wall's reach";
+    EXPECT_LT(Brightness(middle), 0.1f) << "neither lamp reaches the middle wall";
+}
+
 TEST_F(GlRendererTest, OnlyTheOutsideOfAClosedMeshIsDrawn) {
     Box({0.f, 0.f, 0.f}, Glowing(Color::White()), glm::vec3(4.f));
     _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
