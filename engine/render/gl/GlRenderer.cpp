@@ -296,11 +296,13 @@ struct GlRenderer::State {
     Engine& Owner;
     GlRendererOptions Options;
     float Scale = 1.f;
-    // The mesh program for each light count, made the first time a frame has that many lights.
-    std::array<std::optional<Program>, gl::MaxLights + 1> MeshPrograms;
+    // The mesh program for each light count and set of material features, made the first time a draw needs it.
+    template <typename T>
+    using ByProgram = std::array<std::array<T, gl::MeshAllFeatures + 1>, gl::MaxLights + 1>;
+    ByProgram<std::optional<Program>> MeshPrograms;
     Program* Mesh = nullptr;
     // The frame each mesh program's frame uniforms were last set for.
-    std::array<std::uint64_t, gl::MaxLights + 1> ProgramFrame{};
+    ByProgram<std::uint64_t> ProgramFrame{};
     std::uint64_t FrameNumber = 0;
     glm::mat4 ViewProjection{1.f};
     glm::vec3 CameraPosition{0.f};
@@ -475,17 +477,17 @@ struct GlRenderer::State {
         }
     }
 
-    // The mesh program lit by the lights of `mask` (bits of this frame's lights), in use with those lights. A light
-    // adds nothing beyond its range, so an object is lit only by those whose reach touches its bounds: a creature
-    // in the yard pays for the torch alone, not for the six lamps along the walls.
-    void UseLights(std::uint32_t mask) {
+    // The mesh program with `features` lit by the lights of `mask` (bits of this frame's lights), in use with those
+    // lights. A light adds nothing beyond its range, so an object is lit only by those whose reach touches its
+    // bounds: a creature in the yard pays for the torch alone, not for the six lamps along the walls.
+    void UseProgram(std::uint32_t mask, unsigned features) {
         const int count = std::popcount(mask);
-        auto& program = MeshPrograms[std::size_t(count)];
-        if (!program) program.emplace(gl::MeshShader(count));
+        auto& program = MeshPrograms[std::size_t(count)][features];
+        if (!program) program.emplace(gl::MeshShader(count, features));
         Mesh = &*program;
         Mesh->Use();
-        if (ProgramFrame[std::size_t(count)] != FrameNumber) {
-            ProgramFrame[std::size_t(count)] = FrameNumber;
+        if (ProgramFrame[std::size_t(count)][features] != FrameNumber) {
+            ProgramFrame[std::size_t(count)][features] = FrameNumber;
             SetFrameUniforms(*Mesh);
         }
         if (count == 0) return;
@@ -529,6 +531,8 @@ struct GlRenderer::State {
         ChooseLights(camera, frustum);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, Noise);
+        // A picture uploaded on first use binds itself to unit 0, where the material's picture goes anyway.
+        glActiveTexture(GL_TEXTURE0);
 
         // What can be seen this frame, nearest first so that the depth test spares the pixels hidden behind it.
         Visible.clear();
@@ -561,32 +565,33 @@ struct GlRenderer::State {
         std::sort(Visible.begin(), Visible.end(), [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
 
         const Material plain;
-        std::optional<std::uint32_t> lit;
+        // The program in use: its lights and features (none yet this frame).
+        std::optional<std::pair<std::uint32_t, unsigned>> current;
         for (const Drawn& drawn : Visible) {
-            if (drawn.Lights != lit) {
-                UseLights(drawn.Lights);
-                lit = drawn.Lights;
-            }
-            Program& Mesh = *this->Mesh;
             const MeshRenderer* renderer = drawn.Renderer;
             const GpuMesh* mesh = drawn.Mesh;
             const glm::mat4& model = drawn.Model;
             const Material& material = renderer->Material ? *renderer->Material : plain;
             const Color tint = renderer->Color;
+            const GLuint picture = material.Picture.Empty() ? 0 : TextureFor(material.Picture.Name, true);
+            const bool glows = material.Emission.r + material.Emission.g + material.Emission.b > 0.f;
+            const unsigned features = (picture != 0 ? gl::MeshPicture : 0u) | (material.Noise > 0.f ? gl::MeshNoise : 0u) |
+                                      (material.Glossiness > 0.f ? gl::MeshGloss : 0u) | (glows ? gl::MeshGlows : 0u);
+            if (!current || current->first != drawn.Lights || current->second != features) {
+                UseProgram(drawn.Lights, features);
+                current.emplace(drawn.Lights, features);
+            }
+            Program& Mesh = *this->Mesh;
             glUniformMatrix4fv(Mesh["uModel"], 1, GL_FALSE, glm::value_ptr(model));
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
             glUniformMatrix3fv(Mesh["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
             glUniform4f(Mesh["uColor"], material.Color.r * tint.r, material.Color.g * tint.g, material.Color.b * tint.b,
                         material.Color.a * tint.a);
             glUniform3f(Mesh["uEmission"], material.Emission.r, material.Emission.g, material.Emission.b);
-            glUniform1i(Mesh["uGlows"], material.Emission.r + material.Emission.g + material.Emission.b > 0.f ? 1 : 0);
             glUniform1f(Mesh["uGloss"], material.Glossiness);
             glUniform1f(Mesh["uNoise"], material.Noise);
             glUniform1f(Mesh["uNoiseScale"], material.NoiseScale);
             glUniform2f(Mesh["uTiling"], material.Tiling.x, material.Tiling.y);
-            const GLuint picture = material.Picture.Empty() ? 0 : TextureFor(material.Picture.Name, true);
-            glUniform1i(Mesh["uHasPicture"], picture != 0 ? 1 : 0);
-            glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, picture != 0 ? picture : White);
             if (material.DoubleSided) {
                 glDisable(GL_CULL_FACE);
