@@ -89,6 +89,16 @@ protected:
         return renderer;
     }
 
+    // A torch in the camera's hand: a spot light along the view.
+    Light& Torch() {
+        Light& torch = _camera->Object().AddComponent<Light>();
+        torch.Type = LightType::Spot;
+        torch.Intensity = 2.f;
+        torch.Range = 20.f;
+        torch.SpotAngle = 40.f;
+        return torch;
+    }
+
     static std::shared_ptr<Material> Glowing(Color emission) {
         auto material = std::make_shared<Material>();
         material->Color = Color::Black();
@@ -166,19 +176,17 @@ TEST_F(GlRendererTest, FogPastTheDensityThatHidesTheSkyShowsOnlyItsColourAndTheT
     settings.Skybox.SetColor("_Tint", Color{0.362718f, 0.51f, 0.53f, 1.f});
     const Color day = Patch(Frame(), Width / 2, Height / 2);
     settings.Skybox.SetColor("_Tint", Color{0.063f, 0.063f, 0.063f, 1.f});
-    const Color night = Patch(Frame(), Width / 2, Height / 2);
+    const Picture dark = Frame();
+    const Color night = Patch(dark, Width / 2, Height / 2);
     EXPECT_NEAR(day.r, 0.1f, 0.02f);
     EXPECT_NEAR(day.g, 0.3f, 0.02f);
     EXPECT_NEAR(Brightness(day), Brightness(night), 0.01f) << "the sky's own tint no longer shows";
 
-    Light& torch = _camera->Object().AddComponent<Light>();
-    torch.Type = LightType::Spot;
-    torch.Intensity = 2.f;
-    torch.Range = 20.f;
-    torch.SpotAngle = 40.f;
+    Torch();
     const Picture beam = Frame();
     EXPECT_GT(Brightness(Patch(beam, Width / 2, Height / 2)), Brightness(night) + 0.05f) << "the beam glows in the fog";
-    EXPECT_NEAR(Brightness(Patch(beam, 12, Height / 2)), Brightness(Patch(Frame(), 12, Height / 2)), 0.02f);
+    EXPECT_NEAR(Brightness(Patch(beam, 12, Height / 2)), Brightness(Patch(dark, 12, Height / 2)), 0.02f)
+        << "outside the cone the fog stays as it was";
 }
 
 TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
@@ -253,11 +261,7 @@ TEST_F(GlRendererTest, TheTorchLightsWhatItPointsAtAndNothingBehindIt) {
     Box({0.f, 0.f, 4.f}, wall, {10.f, 10.f, 0.2f});
     const float dark = Brightness(Patch(Frame(), Width / 2, Height / 2));
 
-    Light& torch = _camera->Object().AddComponent<Light>();
-    torch.Type = LightType::Spot;
-    torch.Intensity = 2.f;
-    torch.Range = 20.f;
-    torch.SpotAngle = 40.f;
+    Light& torch = Torch();
     const Picture lit = Frame();
     EXPECT_GT(Brightness(Patch(lit, Width / 2, Height / 2)), dark + 0.3f);
     EXPECT_LT(Brightness(Patch(lit, 12, Height / 2)), dark + 0.1f) << "outside the cone the wall stays dark";
