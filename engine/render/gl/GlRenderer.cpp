@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -23,6 +25,7 @@
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NoisePicture.h"
@@ -158,6 +161,46 @@ GpuMesh Upload(const MeshData& mesh) {
     return gpu;
 }
 
+// A mesh as uploaded, with coarser levels of it for a shape whose triangles would be wasted where it is small on the
+// screen: a software rasteriser transforms and sets up every triangle on the calling thread, and a creature's eye
+// drawn a few pixels across with 720 of them cost more than the pixels it covers.
+struct GpuShape {
+    std::array<GpuMesh, 3> Levels;
+    int LevelCount = 1;
+
+    // The level for a shape `across` pixels wide on the screen: the whole until a segment of its outline would stand
+    // out (12 segments keep the outline within about half a pixel of a circle up to 40 pixels across, 8 up to 14).
+    [[nodiscard]] const GpuMesh& ForPixels(float across) const {
+        const int level = across < 14.f ? 2 : across < 40.f ? 1 : 0;
+        return Levels[std::size_t(std::min(level, LevelCount - 1))];
+    }
+};
+
+// The coarser levels of the round shapes (MeshLibrary's are the whole: 24 segments around).
+struct CoarserShape {
+    std::string_view Name;
+    MeshData (*Medium)();
+    MeshData (*Low)();
+};
+constexpr std::array<CoarserShape, 2> CoarserShapes = {{
+    {"Sphere", [] { return MakeSphereMesh(12, 8); }, [] { return MakeSphereMesh(8, 6); }},
+    {"Capsule", [] { return MakeCapsuleMesh(12, 4); }, [] { return MakeCapsuleMesh(8, 3); }},
+}};
+
+GpuShape UploadShape(std::string_view name, const MeshData& whole) {
+    GpuShape shape;
+    shape.Levels[0] = Upload(whole);
+    for (const CoarserShape& coarser : CoarserShapes) {
+        if (coarser.Name != name) continue;
+        for (MeshData (*make)() : {coarser.Medium, coarser.Low}) {
+            MeshData level = make();
+            level.Weld();
+            shape.Levels[std::size_t(shape.LevelCount++)] = Upload(level);
+        }
+    }
+    return shape;
+}
+
 // Half the picture's size (at least 1), each pixel the mean of the up to four it covers.
 Picture HalfSize(const Picture& picture) {
     Picture half(std::max(picture.Width / 2, 1), std::max(picture.Height / 2, 1));
@@ -253,20 +296,46 @@ struct GlRenderer::State {
     Engine& Owner;
     GlRendererOptions Options;
     float Scale = 1.f;
-    // The mesh program for each light count, made the first time a frame has that many lights.
-    std::array<std::optional<Program>, gl::MaxLights + 1> MeshPrograms;
+    // The mesh program for each light count and set of material features, made the first time a draw needs it.
+    template <typename T>
+    using ByProgram = std::array<std::array<T, gl::MeshAllFeatures + 1>, gl::MaxLights + 1>;
+    ByProgram<std::optional<Program>> MeshPrograms;
     Program* Mesh = nullptr;
+    // The frame each mesh program's frame uniforms were last set for.
+    ByProgram<std::uint64_t> ProgramFrame{};
+    std::uint64_t FrameNumber = 0;
+    glm::mat4 ViewProjection{1.f};
+    glm::vec3 CameraPosition{0.f};
+    // This frame's lights, as the mesh shader takes them; `Reach` is the range.
+    struct FrameLight {
+        glm::vec3 Position;
+        float Reach;
+        glm::vec3 Color;
+        glm::vec3 Direction;
+        glm::vec3 Shape;
+    };
+    std::array<FrameLight, gl::MaxLights> Lights{};
+    int LightCount = 0;
+    struct Candidate {
+        const Light* Which;
+        float Rank;
+    };
+    // The lights that could light this frame; kept between frames for its capacity.
+    std::vector<Candidate> Candidates;
     Program Sky;
+    Program HiddenSky;
     Program Post;
     GLuint Empty = 0;
     GLuint Noise = 0;
     GLuint White = 0;
-    std::map<std::string, GpuMesh, std::less<>> Meshes;
+    std::map<std::string, GpuShape, std::less<>> Meshes;
     struct Drawn {
         const MeshRenderer* Renderer;
         const GpuMesh* Mesh;
         glm::mat4 Model;
         float Distance;
+        // Bits of this frame's lights whose reach touches it.
+        std::uint32_t Lights;
     };
     // This frame's meshes to draw; kept between frames for its capacity.
     std::vector<Drawn> Visible;
@@ -289,10 +358,13 @@ struct GlRenderer::State {
     explicit State(Engine& engine, GlRendererOptions options) : Owner(engine), Options(std::move(options)) {}
 
     ~State() {
-        for (auto& [name, mesh] : Meshes) {
-            glDeleteVertexArrays(1, &mesh.Vao);
-            glDeleteBuffers(1, &mesh.Vertices);
-            glDeleteBuffers(1, &mesh.Indices);
+        for (auto& [name, shape] : Meshes) {
+            for (int level = 0; level < shape.LevelCount; ++level) {
+                GpuMesh& mesh = shape.Levels[std::size_t(level)];
+                glDeleteVertexArrays(1, &mesh.Vao);
+                glDeleteBuffers(1, &mesh.Vertices);
+                glDeleteBuffers(1, &mesh.Indices);
+            }
         }
         for (auto* textures : {&SurfaceTextures, &UiTextures}) {
             for (auto& [name, texture] : *textures) glDeleteTextures(1, &texture);
@@ -309,12 +381,12 @@ struct GlRenderer::State {
         Owner.Log().LogWarning(message);
     }
 
-    const GpuMesh* MeshFor(const std::string& name) {
+    const GpuShape* MeshFor(const std::string& name) {
         if (const auto found = Meshes.find(name); found != Meshes.end()) return &found->second;
         if (Failed.contains(name)) return nullptr;
         try {
             const auto data = Owner.Meshes().Get(name);
-            return &Meshes.emplace(name, Upload(*data)).first->second;
+            return &Meshes.emplace(name, UploadShape(name, *data)).first->second;
         } catch (const std::exception& error) {
             Warn(name, std::string("renderer: ") + error.what() + "; it is not drawn");
             return nullptr;
@@ -364,82 +436,114 @@ struct GlRenderer::State {
             throw GlError("the 3D picture's framebuffer is incomplete");
     }
 
-    // The lights this frame is lit by, and the mesh program for that many, in use: the spot lights (the torch) first,
-    // then the others by how near their reach comes, leaving out those whose reach ends inside the fog's horizon's
-    // far side or outside the view.
-    void UseLights(glm::vec3 camera, const Frustum& frustum) {
+    // The lights this frame is lit by: the spot lights (the torch) first, then the others by how near their reach
+    // comes, leaving out those whose reach ends inside the fog's horizon's far side or outside the view.
+    void ChooseLights(glm::vec3 camera, const Frustum& frustum) {
         const float horizon = FogHorizon(Owner.GetRenderSettings(), false);
-        struct Chosen {
-            const Light* Which;
-            float Rank;
-        };
-        std::vector<Chosen> chosen;
+        Candidates.clear();
         for (const Light* light : Owner.Rendering().Lights()) {
             if (light->Intensity <= 0.f) continue;
             const glm::vec3 position = light->GetTransform().Position();
             const float distance = glm::length(position - camera) - light->Range;
             if (light->Type != LightType::Spot && (distance > horizon || !frustum.Sees(position, light->Range))) continue;
-            chosen.push_back({light, light->Type == LightType::Spot ? -1e9f + distance : distance});
+            Candidates.push_back({light, light->Type == LightType::Spot ? -1e9f + distance : distance});
         }
-        std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.Rank < b.Rank; });
-        const int count = std::min<int>(static_cast<int>(chosen.size()), gl::MaxLights);
-        auto& program = MeshPrograms[std::size_t(count)];
-        if (!program) program.emplace(gl::MeshShader(count));
-        Mesh = &*program;
-        Mesh->Use();
-        std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        std::sort(Candidates.begin(), Candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Rank < b.Rank; });
+        LightCount = std::min<int>(static_cast<int>(Candidates.size()), gl::MaxLights);
         BeamColor = glm::vec3(0.f);
-        for (int i = 0; i < count; ++i) {
-            const Light& light = *chosen[std::size_t(i)].Which;
+        for (int i = 0; i < LightCount; ++i) {
+            const Light& light = *Candidates[std::size_t(i)].Which;
             const Transform& transform = light.GetTransform();
-            positions[std::size_t(i)] = transform.Position();
-            colors[std::size_t(i)] = glm::vec3(light.Color.r, light.Color.g, light.Color.b) * light.Intensity;
-            directions[std::size_t(i)] = transform.Forward();
+            FrameLight& lit = Lights[std::size_t(i)];
+            lit.Position = transform.Position();
+            lit.Reach = light.Range;
+            lit.Color = glm::vec3(light.Color.r, light.Color.g, light.Color.b) * light.Intensity;
+            lit.Direction = transform.Forward();
             if (light.Type == LightType::Spot) {
                 const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
                 // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
                 const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
-                shapes[std::size_t(i)] = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
+                lit.Shape = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
                 // Spot lights rank first: the first is the torch.
                 if (i == 0) {
-                    BeamDirection = directions[0];
-                    BeamColor = colors[0];
-                    BeamCone = {outer, shapes[0].z};
+                    BeamDirection = lit.Direction;
+                    BeamColor = lit.Color;
+                    BeamCone = {outer, lit.Shape.z};
                 }
             } else {
-                shapes[std::size_t(i)] = {1.f / light.Range, -2.f, 1.f};
+                lit.Shape = {1.f / light.Range, -2.f, 1.f};
             }
         }
+    }
+
+    // The mesh program with `features` lit by the lights of `mask` (bits of this frame's lights), in use with those
+    // lights. A light adds nothing beyond its range, so an object is lit only by those whose reach touches its
+    // bounds: a creature in the yard pays for the torch alone, not for the six lamps along the walls.
+    void UseProgram(std::uint32_t mask, unsigned features) {
+        const int count = std::popcount(mask);
+        auto& program = MeshPrograms[std::size_t(count)][features];
+        if (!program) program.emplace(gl::MeshShader(count, features));
+        Mesh = &*program;
+        Mesh->Use();
+        if (ProgramFrame[std::size_t(count)][features] != FrameNumber) {
+            ProgramFrame[std::size_t(count)][features] = FrameNumber;
+            SetFrameUniforms(*Mesh);
+        }
         if (count == 0) return;
+        std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        int slot = 0;
+        for (int i = 0; i < LightCount; ++i) {
+            if ((mask & (1u << i)) == 0) continue;
+            const FrameLight& lit = Lights[std::size_t(i)];
+            positions[std::size_t(slot)] = lit.Position;
+            colors[std::size_t(slot)] = lit.Color;
+            directions[std::size_t(slot)] = lit.Direction;
+            shapes[std::size_t(slot)] = lit.Shape;
+            ++slot;
+        }
         glUniform3fv((*Mesh)["uLightPosition"], count, glm::value_ptr(positions[0]));
         glUniform3fv((*Mesh)["uLightColor"], count, glm::value_ptr(colors[0]));
         glUniform3fv((*Mesh)["uLightDirection"], count, glm::value_ptr(directions[0]));
         glUniform3fv((*Mesh)["uLightShape"], count, glm::value_ptr(shapes[0]));
     }
 
-    void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera) {
+    // What every mesh program needs once a frame, set the first time the frame uses it.
+    void SetFrameUniforms(Program& mesh) {
+        const RenderSettings& settings = Owner.GetRenderSettings();
+        glUniformMatrix4fv(mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(ViewProjection));
+        glUniform3fv(mesh["uCamera"], 1, glm::value_ptr(CameraPosition));
+        glUniform3f(mesh["uAmbient"], settings.AmbientLight.r, settings.AmbientLight.g, settings.AmbientLight.b);
+        glUniform3f(mesh["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
+        glUniform1f(mesh["uFogDensity"], settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f);
+        glUniform1i(mesh["uPicture"], 0);
+        glUniform1i(mesh["uNoiseTexture"], 1);
+        SetFinish(mesh);
+    }
+
+    // `focal`: the projection's vertical focal length (1 / tan of half the field of view).
+    void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera, float focal) {
         const RenderSettings& settings = Owner.GetRenderSettings();
         const Frustum frustum(viewProjection);
-        UseLights(camera, frustum);
-        Program& Mesh = *this->Mesh;
-        glUniformMatrix4fv(Mesh["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(Mesh["uCamera"], 1, glm::value_ptr(camera));
-        glUniform3f(Mesh["uAmbient"], settings.AmbientLight.r, settings.AmbientLight.g, settings.AmbientLight.b);
-        glUniform3f(Mesh["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
-        glUniform1f(Mesh["uFogDensity"], settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f);
-        glUniform1i(Mesh["uPicture"], 0);
-        glUniform1i(Mesh["uNoiseTexture"], 1);
-        SetFinish(Mesh);
+        ++FrameNumber;
+        ViewProjection = viewProjection;
+        CameraPosition = camera;
+        ChooseLights(camera, frustum);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, Noise);
+        // A picture uploaded on first use binds itself to unit 0, where the material's picture goes anyway.
+        glActiveTexture(GL_TEXTURE0);
 
         // What can be seen this frame, nearest first so that the depth test spares the pixels hidden behind it.
         Visible.clear();
         const float horizon = FogHorizon(settings, false);
         const float glowHorizon = FogHorizon(settings, true);
+        // Pixels of the 3D picture a metre spans at a distance of one metre.
+        const float pixelsPerMetre = focal * static_cast<float>(TargetSize.y) * 0.5f;
         for (const MeshRenderer* renderer : Owner.Rendering().Meshes()) {
-            const GpuMesh* mesh = MeshFor(renderer->Mesh.Name);
-            if (!mesh) continue;
+            const GpuShape* shape = MeshFor(renderer->Mesh.Name);
+            if (!shape) continue;
+            const GpuMesh* mesh = &shape->Levels[0];
             const glm::mat4 model = renderer->LocalToWorld();
             const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.f));
             const float stretch = std::max(
@@ -450,31 +554,44 @@ struct GlRenderer::State {
             const Material* material = renderer->Material.get();
             const bool glows = material && material->Emission.r + material->Emission.g + material->Emission.b > 0.f;
             if (distance > (glows ? glowHorizon : horizon)) continue;
-            Visible.push_back({renderer, mesh, model, distance});
+            const float across = 2.f * radius * pixelsPerMetre / std::max(distance + radius, 1e-3f);
+            std::uint32_t lights = 0;
+            for (int i = 0; i < LightCount; ++i) {
+                const FrameLight& lit = Lights[std::size_t(i)];
+                if (glm::length(lit.Position - centre) < lit.Reach + radius) lights |= 1u << i;
+            }
+            Visible.push_back({renderer, &shape->ForPixels(across), model, distance, lights});
         }
         std::sort(Visible.begin(), Visible.end(), [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
 
         const Material plain;
+        // The program in use: its lights and features (none yet this frame).
+        std::optional<std::pair<std::uint32_t, unsigned>> current;
         for (const Drawn& drawn : Visible) {
             const MeshRenderer* renderer = drawn.Renderer;
             const GpuMesh* mesh = drawn.Mesh;
             const glm::mat4& model = drawn.Model;
             const Material& material = renderer->Material ? *renderer->Material : plain;
             const Color tint = renderer->Color;
+            const GLuint picture = material.Picture.Empty() ? 0 : TextureFor(material.Picture.Name, true);
+            const bool glows = material.Emission.r + material.Emission.g + material.Emission.b > 0.f;
+            const unsigned features = (picture != 0 ? gl::MeshPicture : 0u) | (material.Noise > 0.f ? gl::MeshNoise : 0u) |
+                                      (material.Glossiness > 0.f ? gl::MeshGloss : 0u) | (glows ? gl::MeshGlows : 0u);
+            if (!current || current->first != drawn.Lights || current->second != features) {
+                UseProgram(drawn.Lights, features);
+                current.emplace(drawn.Lights, features);
+            }
+            Program& Mesh = *this->Mesh;
             glUniformMatrix4fv(Mesh["uModel"], 1, GL_FALSE, glm::value_ptr(model));
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
             glUniformMatrix3fv(Mesh["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
             glUniform4f(Mesh["uColor"], material.Color.r * tint.r, material.Color.g * tint.g, material.Color.b * tint.b,
                         material.Color.a * tint.a);
             glUniform3f(Mesh["uEmission"], material.Emission.r, material.Emission.g, material.Emission.b);
-            glUniform1i(Mesh["uGlows"], material.Emission.r + material.Emission.g + material.Emission.b > 0.f ? 1 : 0);
             glUniform1f(Mesh["uGloss"], material.Glossiness);
             glUniform1f(Mesh["uNoise"], material.Noise);
             glUniform1f(Mesh["uNoiseScale"], material.NoiseScale);
             glUniform2f(Mesh["uTiling"], material.Tiling.x, material.Tiling.y);
-            const GLuint picture = material.Picture.Empty() ? 0 : TextureFor(material.Picture.Name, true);
-            glUniform1i(Mesh["uHasPicture"], picture != 0 ? 1 : 0);
-            glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, picture != 0 ? picture : White);
             if (material.DoubleSided) {
                 glDisable(GL_CULL_FACE);
@@ -491,6 +608,13 @@ struct GlRenderer::State {
     void DrawSky(const Camera& camera, float aspect) {
         const RenderSettings& settings = Owner.GetRenderSettings();
         const Color tint = settings.Skybox.GetColor("_Tint");
+        // Thick fog swallows the horizon; thin fog only hazes it.
+        const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
+        const float haze = 1.f - std::exp(-density * 60.f);
+        // Past a density of 0.2 (five metres to see through) the fog hides the sky whole.
+        const float skyHidden = std::clamp((density - 0.08f) / 0.12f, 0.f, 1.f);
+        // Hidden whole and hazed to within a part in ten thousand, the sky's own colour cannot change a pixel.
+        Program& Sky = skyHidden >= 1.f && haze > 0.9999f ? HiddenSky : this->Sky;
         Sky.Use();
         const Transform& transform = camera.GetTransform();
         const float halfHeight = std::tan(glm::radians(camera.FieldOfView) * 0.5f);
@@ -502,11 +626,8 @@ struct GlRenderer::State {
         glUniform3fv(Sky["uUp"], 1, glm::value_ptr(up));
         glUniform3f(Sky["uTint"], tint.r, tint.g, tint.b);
         glUniform3f(Sky["uFogColor"], settings.FogColor.r, settings.FogColor.g, settings.FogColor.b);
-        // Thick fog swallows the horizon; thin fog only hazes it.
-        const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
-        glUniform1f(Sky["uHaze"], 1.f - std::exp(-density * 60.f));
-        // Past a density of 0.2 (five metres to see through) the fog hides the sky whole.
-        glUniform1f(Sky["uSkyHidden"], std::clamp((density - 0.08f) / 0.12f, 0.f, 1.f));
+        glUniform1f(Sky["uHaze"], haze);
+        glUniform1f(Sky["uSkyHidden"], skyHidden);
         SetFinish(Sky);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
@@ -546,7 +667,8 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
     : _state(std::make_unique<State>(engine, std::move(options))) {
     State& state = *_state;
-    state.Sky = Program(gl::SkyShader());
+    state.Sky = Program(gl::SkyShader(false));
+    state.HiddenSky = Program(gl::SkyShader(true));
     state.Post = Program(gl::PostShader());
     glGenVertexArrays(1, &state.Empty);
     state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);
@@ -598,8 +720,9 @@ void GlRenderer::Render(Scene& /*scene*/) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (const Camera* camera = state.Owner.Rendering().MainCamera()) {
         const float aspect = static_cast<float>(window.x) / static_cast<float>(window.y);
-        const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-        state.DrawMeshes(viewProjection, camera->GetTransform().Position());
+        const glm::mat4 projection = camera->ProjectionMatrix(aspect);
+        const glm::mat4 viewProjection = projection * camera->ViewMatrix();
+        state.DrawMeshes(viewProjection, camera->GetTransform().Position(), projection[1][1]);
         state.DrawSky(*camera, aspect);
     }
     if (!direct) state.DrawPost(window);

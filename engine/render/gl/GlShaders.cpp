@@ -75,7 +75,9 @@ void main() {
 // Lambert and a Blinn highlight from LIGHT_COUNT point and spot lights over the ambient light, a material's picture
 // and world-space noise, emission, then exponential fog by the distance from the camera. LIGHT_COUNT is a constant
 // of each compiled variant (see MeshProgramSource): a software rasteriser runs a loop of a uniform length many times
-// slower than an unrolled one, even when it runs no times at all (measured on llvmpipe: 13 ms of a frame).
+// slower than an unrolled one, even when it runs no times at all (measured on llvmpipe: 13 ms of a frame). So are the
+// material's features (HAS_PICTURE, HAS_NOISE, HAS_GLOSS, GLOWS): llvmpipe runs both sides of a branch on a uniform,
+// and a plain floor paid for the highlight it never shows (measured: a third of its 4 to 9 ms).
 constexpr std::string_view MeshFragment = R"(
 const int MaxLights = 8;
 in vec3 vWorld;
@@ -84,11 +86,9 @@ in vec2 vUv;
 in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uGlows;
 uniform float uGloss;
 uniform float uNoise;
 uniform float uNoiseScale;
-uniform int uHasPicture;
 uniform sampler2D uPicture;
 uniform sampler2D uNoiseTexture;
 uniform vec3 uCamera;
@@ -106,8 +106,11 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec4 albedo = uColor * vColor;
-    if (uHasPicture != 0) albedo *= texture(uPicture, vUv);
-    if (uNoise > 0.0) {
+#if HAS_PICTURE
+    albedo *= texture(uPicture, vUv);
+#endif
+#if HAS_NOISE
+    {
         vec3 a = abs(n);
         vec2 p = a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
         // One sample: broad blotches, fine grain and streaks from its three channels.
@@ -115,6 +118,7 @@ void main() {
         float grime = noise.r * 0.5 + noise.g * 0.3 + noise.b * 0.2;
         albedo.rgb *= mix(1.0, 0.45 + grime * 1.1, uNoise);
     }
+#endif
     vec3 toCamera = uCamera - vWorld;
     float distance = length(toCamera);
     vec3 view = toCamera / max(distance, 1e-4);
@@ -131,16 +135,18 @@ void main() {
         float facing = max(dot(n, l), 0.0);
         vec3 light = uLightColor[i] * (fall * cone * cone);
         diffuse += light * facing;
-        if (uGloss > 0.0) {
-            vec3 h = normalize(l + view);
-            highlight += light * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * facing;
-        }
+#if HAS_GLOSS
+        vec3 h = normalize(l + view);
+        highlight += light * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * facing;
+#endif
     }
     vec3 color = albedo.rgb * diffuse + highlight + uEmission;
     float fog = exp(-uFogDensity * distance);
     color = mix(uFogColor, color, fog);
     // What glows is seen through the fog for longer than what is lit: as if the fog were thinner for it.
-    if (uGlows != 0) color += uEmission * max(exp(-uFogDensity * distance * 0.4) - fog, 0.0) * 0.6;
+#if GLOWS
+    color += uEmission * max(exp(-uFogDensity * distance * 0.4) - fog, 0.0) * 0.6;
+#endif
     color += Beam(-view, 1.0 - fog);
     fColor = vec4(Finish(color), 1.0);
 }
@@ -179,6 +185,10 @@ float Hash(vec3 p) {
 
 void main() {
     vec3 direction = normalize(vDirection);
+#ifdef SKY_HIDDEN
+    // The fog hides the sky whole: all that shows is the fog and the torch's beam in it.
+    fColor = vec4(Finish(uFogColor + Beam(direction, uHaze)), 1.0);
+#else
     float up = direction.y;
     vec3 zenith = vec3(0.19, 0.21, 0.30);
     vec3 horizon = vec3(0.50, 0.48, 0.50);
@@ -191,6 +201,7 @@ void main() {
     sky += vec3(0.75, 0.8, 0.9) * star * darkness;
     float haze = mix(exp(-max(up, 0.0) * 5.0), 1.0, uSkyHidden) * uHaze;
     fColor = vec4(Finish(mix(sky, uFogColor, haze) + Beam(direction, haze)), 1.0);
+#endif
 }
 )";
 
@@ -206,23 +217,32 @@ constexpr std::string_view Version = "#version 330 core\n";
 
 }  // namespace
 
-ShaderSource MeshShader(int lights) {
-    return {"mesh with " + std::to_string(lights) + " lights", std::string(MeshVertex),
-            std::string(Version) + "#define LIGHT_COUNT " + std::to_string(lights) + "\n" + std::string(Finish) +
-                std::string(Beam) + std::string(MeshFragment)};
+ShaderSource MeshShader(int lights, unsigned features) {
+    const auto define = [features](const char* name, unsigned feature) {
+        return std::string("#define ") + name + ((features & feature) != 0 ? " 1\n" : " 0\n");
+    };
+    return {"mesh with " + std::to_string(lights) + " lights and features " + std::to_string(features),
+            std::string(MeshVertex),
+            std::string(Version) + "#define LIGHT_COUNT " + std::to_string(lights) + "\n" +
+                define("HAS_PICTURE", MeshPicture) + define("HAS_NOISE", MeshNoise) + define("HAS_GLOSS", MeshGloss) +
+                define("GLOWS", MeshGlows) + std::string(Finish) + std::string(Beam) + std::string(MeshFragment)};
 }
 
-ShaderSource SkyShader() {
-    return {"sky", std::string(SkyVertex),
-            std::string(Version) + std::string(Finish) + std::string(Beam) + std::string(SkyFragment)};
+ShaderSource SkyShader(bool hidden) {
+    return {hidden ? "sky hidden by the fog" : "sky", std::string(SkyVertex),
+            std::string(Version) + (hidden ? "#define SKY_HIDDEN\n" : "") + std::string(Finish) + std::string(Beam) +
+                std::string(SkyFragment)};
 }
 
 ShaderSource PostShader() { return {"post", std::string(FullScreenVertex), std::string(PostFragment)}; }
 
 std::vector<ShaderSource> AllShaders() {
     std::vector<ShaderSource> all;
-    for (int lights = 0; lights <= MaxLights; ++lights) all.push_back(MeshShader(lights));
-    all.push_back(SkyShader());
+    // Every light count with every feature, and every set of features (each is the same source with parts left out).
+    for (int lights = 0; lights <= MaxLights; ++lights) all.push_back(MeshShader(lights, MeshAllFeatures));
+    for (unsigned features = 0; features < MeshAllFeatures; ++features) all.push_back(MeshShader(1, features));
+    all.push_back(SkyShader(false));
+    all.push_back(SkyShader(true));
     all.push_back(PostShader());
     return all;
 }

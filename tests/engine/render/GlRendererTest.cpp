@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/trigonometric.hpp>
 #include <memory>
 
 #include "engine/DebugLog.h"
@@ -87,6 +89,16 @@ protected:
         return renderer;
     }
 
+    // A torch in the camera's hand: a spot light along the view.
+    Light& Torch() {
+        Light& torch = _camera->Object().AddComponent<Light>();
+        torch.Type = LightType::Spot;
+        torch.Intensity = 2.f;
+        torch.Range = 20.f;
+        torch.SpotAngle = 40.f;
+        return torch;
+    }
+
     static std::shared_ptr<Material> Glowing(Color emission) {
         auto material = std::make_shared<Material>();
         material->Color = Color::Black();
@@ -156,6 +168,85 @@ TEST_F(GlRendererTest, AMeshShowsItsColourNearAndTheFogsFarAway) {
     EXPECT_LT(far.r, 0.2f);
 }
 
+TEST_F(GlRendererTest, FogPastTheDensityThatHidesTheSkyShowsOnlyItsColourAndTheTorchsBeam) {
+    RenderSettings& settings = _engine->GetRenderSettings();
+    settings.Fog = true;
+    settings.FogDensity = 0.25f;
+    settings.FogColor = Color{0.1f, 0.3f, 0.1f, 1.f};
+    settings.Skybox.SetColor("_Tint", Color{0.362718f, 0.51f, 0.53f, 1.f});
+    const Color day = Patch(Frame(), Width / 2, Height / 2);
+    settings.Skybox.SetColor("_Tint", Color{0.063f, 0.063f, 0.063f, 1.f});
+    const Picture dark = Frame();
+    const Color night = Patch(dark, Width / 2, Height / 2);
+    EXPECT_NEAR(day.r, 0.1f, 0.02f);
+    EXPECT_NEAR(day.g, 0.3f, 0.02f);
+    EXPECT_NEAR(Brightness(day), Brightness(night), 0.01f) << "the sky's own tint no longer shows";
+
+    Torch();
+    const Picture beam = Frame();
+    EXPECT_GT(Brightness(Patch(beam, Width / 2, Height / 2)), Brightness(night) + 0.05f) << "the beam glows in the fog";
+    EXPECT_NEAR(Brightness(Patch(beam, 12, Height / 2)), Brightness(Patch(dark, 12, Height / 2)), 0.02f)
+        << "outside the cone the fog stays as it was";
+}
+
+TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    // A sphere a metre across, at distances where it is drawn whole, with 12 segments around and with 8.
+    for (const float distance : {2.5f, 6.f, 14.f}) {
+        SCOPED_TRACE(distance);
+        MeshRenderer& ball = Box({0.f, 0.f, distance}, Glowing(Color::White()));
+        ball.Mesh.Name = "Sphere";
+        const Picture picture = Frame();
+        ball.SetEnabled(false);
+        // The disc it should cover: the sphere's outline seen from the camera (a 60 degree view, 180 pixels high).
+        const float focal = static_cast<float>(Height) * 0.5f / std::tan(glm::radians(_camera->FieldOfView * 0.5f));
+        const float radius = focal * 0.5f / std::sqrt(distance * distance - 0.25f);
+        int lit = 0;
+        int outside = 0;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                if (Brightness(picture.At(x, y)) < 0.5f) continue;
+                ++lit;
+                const float dx = static_cast<float>(x) + 0.5f - Width * 0.5f;
+                const float dy = static_cast<float>(y) + 0.5f - Height * 0.5f;
+                if (std::sqrt(dx * dx + dy * dy) > radius + 1.5f) ++outside;
+            }
+        }
+        const float disc = 3.14159265f * radius * radius;
+        EXPECT_GT(static_cast<float>(lit), 0.85f * disc);
+        EXPECT_LT(static_cast<float>(lit), 1.1f * disc + 8.f);
+        EXPECT_EQ(outside, 0) << "round: no pixel beyond its outline";
+    }
+}
+
+TEST_F(GlRendererTest, EachMeshIsLitByTheLampsWithinItsReachAndOnlyThose) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    auto grey = std::make_shared<Material>();
+    grey->Color = Color{0.8f, 0.8f, 0.8f, 1.f};
+    // Three walls side by side, a lamp of its own colour in front of the outer two, the middle one out of both's reach.
+    for (const float x : {-3.f, 0.f, 3.f}) Box({x, 0.f, 6.f}, grey, {2.f, 2.f, 0.2f});
+    const auto lamp = [&](float x, Color color) {
+        Light& light = _scene->CreateObject("Lamp").AddComponent<Light>();
+        light.Object().GetTransform().SetPosition({x, 0.f, 5.f});
+        light.Color = color;
+        light.Intensity = 3.f;
+        light.Range = 2.f;
+    };
+    lamp(-3.f, Color{1.f, 0.f, 0.f, 1.f});
+    lamp(3.f, Color{0.f, 0.f, 1.f, 1.f});
+    const Picture picture = Frame();
+    // The walls at x = -3, 0 and 3 six metres away, in a 60 degree view 180 pixels high.
+    const int step = static_cast<int>(std::round(3.f / 6.f * (Height * 0.5f) / std::tan(glm::radians(30.f))));
+    const Color left = Patch(picture, Width / 2 - step, Height / 2, 2);
+    const Color middle = Patch(picture, Width / 2, Height / 2, 2);
+    const Color right = Patch(picture, Width / 2 + step, Height / 2, 2);
+    EXPECT_GT(left.r, 0.2f);
+    EXPECT_LT(left.b, 0.1f) << "the blue lamp is out of the left wall's reach";
+    EXPECT_GT(right.b, 0.2f);
+    EXPECT_LT(right.r, 0.1f) << "the red lamp is out of the right wall's reach";
+    EXPECT_LT(Brightness(middle), 0.1f) << "neither lamp reaches the middle wall";
+}
+
 TEST_F(GlRendererTest, OnlyTheOutsideOfAClosedMeshIsDrawn) {
     Box({0.f, 0.f, 0.f}, Glowing(Color::White()), glm::vec3(4.f));
     _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
@@ -170,11 +261,7 @@ TEST_F(GlRendererTest, TheTorchLightsWhatItPointsAtAndNothingBehindIt) {
     Box({0.f, 0.f, 4.f}, wall, {10.f, 10.f, 0.2f});
     const float dark = Brightness(Patch(Frame(), Width / 2, Height / 2));
 
-    Light& torch = _camera->Object().AddComponent<Light>();
-    torch.Type = LightType::Spot;
-    torch.Intensity = 2.f;
-    torch.Range = 20.f;
-    torch.SpotAngle = 40.f;
+    Light& torch = Torch();
     const Picture lit = Frame();
     EXPECT_GT(Brightness(Patch(lit, Width / 2, Height / 2)), dark + 0.3f);
     EXPECT_LT(Brightness(Patch(lit, 12, Height / 2)), dark + 0.1f) << "outside the cone the wall stays dark";
