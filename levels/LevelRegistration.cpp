@@ -9,6 +9,7 @@
 #include "levels/HintUI.h"
 #include "levels/InterstitialReclam.h"
 #include "levels/ItemHold.h"
+#include "levels/LevelSky.h"
 #include "levels/LevelSwitch.h"
 #include "levels/MonsterController.h"
 #include "levels/MurkwellCharacterController.h"
@@ -31,6 +32,7 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     registry.Register<ButtonHint>("ButtonHint");
     registry.Register<FindArrowKey>("FindArrowKey");
     registry.Register<HintUI>("HintUI");
+    registry.Register<LevelSky>("LevelSky");
 }
 
 }  // namespace hush

@@ -127,6 +127,29 @@ TEST_F(GameWindow, TheSkyAtTheTopOfTheFrameDarkensWhenNightFalls) {
     EXPECT_LT(Brightness(night), Brightness(day) * 0.4f);
 }
 
+// The level mode's first frame in each of its locations (the saved level picks it): the middle of the frame holds
+// the walls and the floor lit by the torch and the lamps, the strip under the top of the frame (left of the level's
+// label) the dark ceiling or the night sky, which the fog keeps from black.
+TEST_F(GameWindow, TheLevelModesFirstFrameShowsItsLitLocationUnderADarkTop) {
+    const std::string locations[] = {"house floor", "cellar", "yard"};
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(locations[level]);
+        fs::create_directories(_dir / "data");
+        std::ofstream(_dir / "data" / "preferences.json")
+            << nlohmann::json{{"version", 1}, {"values", {{"SaveLevel", {{"type", "int"}, {"value", level}}}}}}.dump();
+        ASSERT_EQ(Play("--mode level --mic synth:0.05@0", "[" + Shoot(0.3, "level") + R"(, {"at": 0.3, "quit": true}])"),
+                  0)
+            << Errors();
+        const engine::Picture shot = Shot("level");
+        const float middle = Brightness(Patch(shot, 640, 360));
+        const float top = Brightness(Patch(shot, 400, 110));
+        EXPECT_GT(middle, 0.12f) << "lit geometry where the level stands";
+        EXPECT_GT(top, 0.01f) << "the fog and the sky keep the top from black";
+        EXPECT_LT(top, 0.08f) << "a dark ceiling or a night sky";
+        EXPECT_GT(middle, top * 3.f);
+    }
+}
+
 TEST_F(GameWindow, TheMetersBarGrowsWithALoudMicrophone) {
     // Quiet at first (0.05 x sensitivity 10 = 0.5), then loud (4) but under the limit of 5.
     ASSERT_EQ(Play("--permission granted --mic synth:0.05@0,0.4@1.5",
