@@ -98,7 +98,7 @@ public:
         look.Fog = true;
         look.FogDensity = TimeDay::NightFogDensity;
         look.FogColor = TimeDay::NightFogColor;
-        look.Skybox.SetColor(TimeDay::TintColorKey, TimeDay::NightSkyTint);
+        look.Skybox.SetColor(engine::RenderSettings::SkyTint, TimeDay::NightSkyTint);
         AddCreatures(10);
         // As the app does before its first frame: what the loading freed goes back.
         ::malloc_trim(0);

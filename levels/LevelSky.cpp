@@ -6,12 +6,8 @@
 
 namespace hush {
 
-namespace {
-constexpr const char* TintColorKey = "_Tint";
-}
-
 void LevelSky::Register(engine::ComponentType& type) { type.Field("Tint", &LevelSky::Tint); }
 
-void LevelSky::Awake() { GetEngine().GetRenderSettings().Skybox.SetColor(TintColorKey, Tint); }
+void LevelSky::Awake() { GetEngine().GetRenderSettings().Skybox.SetColor(engine::RenderSettings::SkyTint, Tint); }
 
 }  // namespace hush

@@ -23,7 +23,7 @@ void TimeDay::Initialize(IPauseProvider& pauseProvider, IMovement& movement) {
 
 void TimeDay::Awake() {
     engine::RenderSettings& look = GetEngine().GetRenderSettings();
-    look.Skybox.SetColor(TintColorKey, DaySkyTint);
+    look.Skybox.SetColor(engine::RenderSettings::SkyTint, DaySkyTint);
     look.FogColor = DayFogColor;
     look.FogDensity = DayFogDensity;
 }
@@ -41,7 +41,7 @@ void TimeDay::Night() {
     engine::Engine& engine = GetEngine();
     engine.Log().Log("OnNight");
     // Owned by the clock: a restart during the fall ends them, so the next game's day stays day.
-    engine::TweenSkyColor(engine, Watch(), std::string(TintColorKey), NightSkyTint, NightFallSeconds);
+    engine::TweenSkyColor(engine, Watch(), std::string(engine::RenderSettings::SkyTint), NightSkyTint, NightFallSeconds);
     engine::TweenFogColor(engine, Watch(), NightFogColor, NightFallSeconds);
     engine::TweenFogDensity(engine, Watch(), NightFogDensity, NightFallSeconds);
     _isNight = true;

@@ -20,7 +20,6 @@ namespace hush {
 // and the last game may have left it dark.
 class TimeDay final : public engine::Component {
 public:
-    static constexpr std::string_view TintColorKey = "_Tint";
     // The day look, set when the clock is created, and what night turns it to over NightFallSeconds.
     static constexpr engine::Color DaySkyTint{0.362718f, 0.51f, 0.53f, 1.f};
     static constexpr engine::Color DayFogColor{0.4680936f, 0.6f, 0.63f, 1.f};

@@ -36,6 +36,8 @@ struct RenderSettings {
     float FogDensity = 0.01f;
     Color AmbientLight{0.2f, 0.2f, 0.2f, 1.0f};
     SharedMaterial Skybox;
+    // The sky material's tint: one half leaves the dome's gradient as it is, less darkens it.
+    static constexpr std::string_view SkyTint = "_Tint";
 
     // Takes a scene's fog and ambient light; the sky material is shared, so it keeps what it has.
     void ApplyScene(const SceneRenderSettings& scene);

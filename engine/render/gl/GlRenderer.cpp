@@ -607,7 +607,7 @@ struct GlRenderer::State {
 
     void DrawSky(const Camera& camera, float aspect) {
         const RenderSettings& settings = Owner.GetRenderSettings();
-        const Color tint = settings.Skybox.GetColor("_Tint");
+        const Color tint = settings.Skybox.GetColor(RenderSettings::SkyTint);
         // Thick fog swallows the horizon; thin fog only hazes it.
         const float density = settings.Fog ? std::max(settings.FogDensity, 0.f) : 0.f;
         const float haze = 1.f - std::exp(-density * 60.f);

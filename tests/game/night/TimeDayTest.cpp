@@ -65,7 +65,7 @@ TEST_F(TimeDayTest, NightFallsOnceAndTurnsTheLookOverFifteenSeconds) {
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(Count("OnNight"), 1);
     const engine::RenderSettings& look = engine.GetRenderSettings();
-    EXPECT_EQ(look.Skybox.GetColor(TimeDay::TintColorKey), TimeDay::NightSkyTint);
+    EXPECT_EQ(look.Skybox.GetColor(engine::RenderSettings::SkyTint), TimeDay::NightSkyTint);
     EXPECT_EQ(look.FogColor, TimeDay::NightFogColor);
     EXPECT_FLOAT_EQ(look.FogDensity, 0.25f);
 }
@@ -82,10 +82,10 @@ TEST_F(TimeDayTest, TheLookDarkensWhilePausedAndStandingToo) {
 }
 
 TEST_F(TimeDayTest, ItsCreationBringsTheDayBackWhateverTheSharedSkyHeld) {
-    engine.GetRenderSettings().Skybox.SetColor(TimeDay::TintColorKey, TimeDay::NightSkyTint);
+    engine.GetRenderSettings().Skybox.SetColor(engine::RenderSettings::SkyTint, TimeDay::NightSkyTint);
     Load();
     const engine::RenderSettings& look = engine.GetRenderSettings();
-    EXPECT_EQ(look.Skybox.GetColor(TimeDay::TintColorKey), TimeDay::DaySkyTint);
+    EXPECT_EQ(look.Skybox.GetColor(engine::RenderSettings::SkyTint), TimeDay::DaySkyTint);
     EXPECT_EQ(look.FogColor, TimeDay::DayFogColor);
     EXPECT_FLOAT_EQ(look.FogDensity, 0.05f);
     EXPECT_EQ(Count("Time day"), 1);
