@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "engine/JsonReader.h"
+#include "engine/StoredFile.h"
 
 namespace hush::engine {
 
@@ -32,7 +32,6 @@ constexpr std::string_view InfinityTag = "inf";
 constexpr std::string_view NegativeInfinityTag = "-inf";
 constexpr std::string_view NanTag = "nan";
 constexpr std::string_view TemporarySuffix = ".tmp";
-constexpr std::string_view DamagedSuffix = ".damaged";
 
 [[nodiscard]] std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
     std::filesystem::path result = file;
@@ -44,75 +43,19 @@ constexpr std::string_view DamagedSuffix = ".damaged";
 
 [[nodiscard]] std::string ErrorText(int error) { return std::generic_category().message(error); }
 
-struct FileRead {
-    bool Missing = false;
-    int Error = 0;
-    // Set when what stands at the path cannot be the store's file (a folder, a pipe, a device, or too large):
-    // it is damaged storage, not a read error.
-    std::string Unfit;
-    std::string Contents;
-};
-
-[[nodiscard]] std::string SizeText(std::uintmax_t bytes) {
-    return std::to_string(bytes / (1024 * 1024)) + " MiB";
-}
-
-[[nodiscard]] FileRead ReadWholeFile(const std::filesystem::path& file) {
-    FileRead result;
-    // Non-blocking, so a pipe in the file's place cannot hold the start for ever; fstat then turns away anything
-    // but a regular file (a device such as /dev/zero would read without end).
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        result.Missing = errno == ENOENT;
-        result.Error = errno;
-        return result;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        result.Error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        result.Unfit = S_ISDIR(status.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
-    } else if (static_cast<std::uintmax_t>(status.st_size) > FilePreferencesBackend::MaxFileBytes) {
-        result.Unfit = "it is larger than " + SizeText(FilePreferencesBackend::MaxFileBytes);
-    }
-    if (result.Error != 0 || !result.Unfit.empty()) {
-        ::close(fd);
-        return result;
-    }
-    result.Contents.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count > 0) {
-            result.Contents.append(buffer, static_cast<std::size_t>(count));
-            // A file that grows while it is read is held to the same cap.
-            if (result.Contents.size() > FilePreferencesBackend::MaxFileBytes) {
-                result.Unfit = "it is larger than " + SizeText(FilePreferencesBackend::MaxFileBytes);
-                result.Contents.clear();
-                break;
-            }
-        } else if (count == 0) {
+// What stands at the path that cannot be the store's file, for the warning.
+[[nodiscard]] std::string UnfitText(StoredFileRead::Unfitness unfit) {
+    switch (unfit) {
+        case StoredFileRead::Unfitness::Folder:
+            return "it is a folder, not a file";
+        case StoredFileRead::Unfitness::NotRegular:
+            return "it is not a regular file";
+        case StoredFileRead::Unfitness::TooLarge:
+            return "it is larger than " + std::to_string(FilePreferencesBackend::MaxFileBytes / (1024 * 1024)) + " MiB";
+        case StoredFileRead::Unfitness::None:
             break;
-        } else if (errno != EINTR) {
-            result.Error = errno;
-            break;
-        }
     }
-    ::close(fd);
-    return result;
-}
-
-// Renames unless `to` exists (errno EEXIST then). Atomic where the file system can refuse to replace; elsewhere a
-// check comes first, which only a second process racing for the same name could defeat.
-[[nodiscard]] bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat existing {};
-    if (::lstat(to.c_str(), &existing) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return {};
 }
 
 // Returns 0 or the errno of the failed write.
@@ -299,15 +242,17 @@ bool FilePreferencesBackend::Write(const PreferenceMap& values) noexcept {
 }
 
 LoadedPreferences FilePreferencesBackend::LoadFile() {
-    const FileRead read = ReadWholeFile(_file);
+    const StoredFileRead read = ReadStoredFile(_file, MaxFileBytes);
     if (read.Missing) return {};
-    if (read.Error != 0) {
-        _log.LogWarning("Could not read preferences from " + Quoted(_file) + " (" + ErrorText(read.Error) +
+    if (read.OpenError != 0 || read.ReadError != 0) {
+        _log.LogWarning("Could not read preferences from " + Quoted(_file) + " (" +
+                        ErrorText(read.OpenError != 0 ? read.OpenError : read.ReadError) +
                         "); starting from defaults");
         return {};
     }
-    if (!read.Unfit.empty()) {
-        _log.LogWarning("Preferences file " + Quoted(_file) + " is damaged (" + read.Unfit + "); " + SetAside() +
+    if (read.Unfit != StoredFileRead::Unfitness::None) {
+        _log.LogWarning("Preferences file " + Quoted(_file) + " is damaged (" + UnfitText(read.Unfit) + "); " +
+                        SetAside() +
                         "; starting from defaults");
         return {};
     }
@@ -332,17 +277,10 @@ LoadedPreferences FilePreferencesBackend::LoadFile() {
 std::string FilePreferencesBackend::SetAside() {
     // "<file>.damaged", else "<file>.damaged.1", ".2", ...: a copy set aside earlier, or whatever else stands at
     // one of those names, is never replaced.
-    std::string reason;
-    for (int number = 0; number <= MaxDamagedCopies; ++number) {
-        std::filesystem::path damaged = WithSuffix(_file, DamagedSuffix);
-        if (number > 0) damaged += "." + std::to_string(number);
-        if (MoveWithoutReplacing(_file, damaged)) return "moved it to " + Quoted(damaged);
-        if (errno != EEXIST) {
-            reason = ErrorText(errno);
-            break;
-        }
-        reason = "every name up to " + Quoted(damaged) + " is taken";
-    }
+    const StoredFileSetAside aside = SetAsideStoredFile(_file, MaxDamagedCopies + 1);
+    if (!aside.MovedTo.empty()) return "moved it to " + Quoted(aside.MovedTo);
+    const std::string reason =
+        aside.Error != 0 ? ErrorText(aside.Error) : "every name up to " + Quoted(aside.LastName) + " is taken";
     // The player's file stays where it is, and nothing of this run may be written over it.
     _keepStoredFile = true;
     return "could not move it aside (" + reason + "), so it is left as it is and this run's preferences will not "

@@ -1,13 +1,7 @@
 #include "platform/android/PermissionsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +10,7 @@
 #include <utility>
 
 #include "engine/FilePreferencesBackend.h"
+#include "engine/StoredFile.h"
 
 namespace hush::platform {
 
@@ -273,27 +268,6 @@ void Walk::Finish() {
     return true;
 }
 
-// Empty when the whole file was read into `text`, else what kept it from being read.
-[[nodiscard]] std::string ReadRegularFile(int fd, std::string& text) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return "it cannot be read (" + ErrorText(errno) + ")";
-    if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-    const std::string tooLarge = "it is larger than " + std::to_string(MaxPermissionsFileBytes) + " bytes";
-    if (static_cast<std::uintmax_t>(status.st_size) > MaxPermissionsFileBytes) return tooLarge;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) return {};
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return "it cannot be read (" + ErrorText(errno) + ")";
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-        // It may have grown since it was looked at.
-        if (text.size() > MaxPermissionsFileBytes) return tooLarge;
-    }
-}
-
 }  // namespace
 
 PermissionsFileRead ParsePermissions(std::string_view original) {
@@ -320,38 +294,22 @@ PermissionsFile::PermissionsFile(std::filesystem::path path, engine::DebugLog& l
 PermissionsFile::~PermissionsFile() = default;
 
 PermissionsFileRead PermissionsFile::Read() const {
-    // Non-blocking, so that a FIFO in the file's place cannot hang the start; it changes nothing for a regular file.
-    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        return {{}, {"it cannot be opened (" + ErrorText(errno) + ")"}};
+    const engine::StoredFileRead read = engine::ReadStoredFile(_path, MaxPermissionsFileBytes);
+    using Unfitness = engine::StoredFileRead::Unfitness;
+    if (read.Missing) return {};
+    if (read.OpenError != 0) return {{}, {"it cannot be opened (" + ErrorText(read.OpenError) + ")"}};
+    if (read.ReadError != 0) return {{}, {"it cannot be read (" + ErrorText(read.ReadError) + ")"}};
+    if (read.Unfit == Unfitness::TooLarge) {
+        return {{}, {"it is larger than " + std::to_string(MaxPermissionsFileBytes) + " bytes"}};
     }
-    std::string text;
-    const std::string fault = ReadRegularFile(fd, text);
-    ::close(fd);
-    if (!fault.empty()) return {{}, {fault}};
-    return ParsePermissions(text);
+    if (read.Unfit != Unfitness::None) return {{}, {"it is not a regular file"}};
+    return ParsePermissions(read.Contents);
 }
 
 SetAsideResult PermissionsFile::SetAside() const {
-    const char* file = _path.c_str();
-    for (int copy = 0; copy < MaxDamagedCopies; ++copy) {
-        std::filesystem::path aside = _path;
-        aside += copy == 0 ? std::string(".damaged") : ".damaged." + std::to_string(copy);
-        if (::renameat2(AT_FDCWD, file, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return {aside, {}};
-        int error = errno;
-        if (error == EINVAL || error == ENOSYS) {
-            // A file system that cannot rename without replacing: a new link fails the same way on a taken name.
-            if (::link(file, aside.c_str()) == 0) {
-                if (::unlink(file) == 0) return {aside, {}};
-                error = errno;
-                ::unlink(aside.c_str());
-            } else {
-                error = errno;
-            }
-        }
-        if (error != EEXIST) return {{}, ErrorText(error)};
-    }
+    const engine::StoredFileSetAside aside = engine::SetAsideStoredFile(_path, MaxDamagedCopies);
+    if (!aside.MovedTo.empty()) return {aside.MovedTo, {}};
+    if (aside.Error != 0) return {{}, ErrorText(aside.Error)};
     return {{}, "it has " + std::to_string(MaxDamagedCopies) + " damaged copies already"};
 }
 
