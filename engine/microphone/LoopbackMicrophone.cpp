@@ -21,8 +21,8 @@ constexpr double HistorySeconds = 2.0;
 // A recording may wait this long for the sound it echoes; past it, the room was silent.
 constexpr double LongestWaitSeconds = 0.1;
 
-[[noreturn]] void Fail(std::string_view spec, const std::string& what) {
-    throw MicrophoneError("microphone 'loopback:" + std::string(spec) + "': " + what +
+[[noreturn]] void Fail(std::string_view text, const std::string& what) {
+    throw MicrophoneError("microphone 'loopback:" + std::string(text) + "': " + what +
                           " (expected DELAY_MS,GAIN[+AMP@T,...] with 0 <= DELAY_MS <= 1000 and 0 <= GAIN <= 10)");
 }
 
@@ -35,22 +35,22 @@ bool ParseNumber(std::string_view text, double& value) {
 
 }  // namespace
 
-LoopbackPath ParseLoopbackPath(std::string_view spec) {
+LoopbackPath ParseLoopbackPath(std::string_view text) {
     LoopbackPath path;
-    const std::size_t plus = spec.find('+');
-    const std::string_view echo = spec.substr(0, plus);
+    const std::size_t plus = text.find('+');
+    const std::string_view echo = text.substr(0, plus);
     const std::size_t comma = echo.find(',');
-    if (comma == std::string_view::npos) Fail(spec, "'" + std::string(echo) + "' is not DELAY_MS,GAIN");
+    if (comma == std::string_view::npos) Fail(text, "'" + std::string(echo) + "' is not DELAY_MS,GAIN");
     if (!ParseNumber(echo.substr(0, comma), path.DelayMilliseconds) || path.DelayMilliseconds < 0.0 ||
         path.DelayMilliseconds > 1000.0) {
-        Fail(spec, "the delay is not a number of milliseconds from 0 to 1000");
+        Fail(text, "the delay is not a number of milliseconds from 0 to 1000");
     }
     double gain = 0.0;
     if (!ParseNumber(echo.substr(comma + 1), gain) || gain < 0.0 || gain > 10.0) {
-        Fail(spec, "the gain is not a number from 0 to 10");
+        Fail(text, "the gain is not a number from 0 to 10");
     }
     path.Gain = static_cast<float>(gain);
-    if (plus != std::string_view::npos) path.Voice = ParseSynthScript(spec.substr(plus + 1));
+    if (plus != std::string_view::npos) path.Voice = ParseSynthScript(text.substr(plus + 1));
     return path;
 }
 

@@ -22,7 +22,7 @@ struct LoopbackPath {
 
 // Reads "DELAY_MS,GAIN[+AMP@T,AMP@T,...]": 0 <= DELAY_MS <= 1000, 0 <= GAIN <= 10. Throws MicrophoneError naming
 // the faulty part.
-[[nodiscard]] LoopbackPath ParseLoopbackPath(std::string_view spec);
+[[nodiscard]] LoopbackPath ParseLoopbackPath(std::string_view text);
 
 // A room in a test, "Loopback microphone": the mix the sound output renders comes back through the path's delay,
 // gain and reflections, plus the scripted voice, in game time. A sample is delivered once the sound it echoes has
