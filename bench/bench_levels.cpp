@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "composition/GameRegistration.h"
@@ -30,6 +31,25 @@
 namespace hush {
 namespace {
 
+engine::EngineOptions ContentOptions() {
+    engine::EngineOptions options;
+    options.ContentRoot = HUSH_CONTENT_DIR;
+    return options;
+}
+
+// The level mode's composition over the game's content, its app-wide services started; a saved level, when given,
+// picks the location the scene opens in.
+void StartLevelMode(engine::Engine& engine, std::optional<int> savedLevel = std::nullopt) {
+    engine.AddAppInstaller(
+        std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
+    LaunchOptions launch;
+    launch.GateScene = "Level";
+    RegisterGame(engine, launch);
+    engine.Content().RegisterScenes();
+    if (savedLevel) engine.Prefs().SetInt("SaveLevel", *savedLevel);
+    engine.StartAppContainer();
+}
+
 // The player's centre on a circle of 6 m round (0, 1), clear of the wood shed, at 5 m/s.
 glm::vec3 OnTheCircle(double seconds) {
     const double angle = seconds * 5.0 / 6.0;
@@ -37,17 +57,8 @@ glm::vec3 OnTheCircle(double seconds) {
 }
 
 void LevelFrameWithTheMonsterStalking(benchmark::State& state) {
-    engine::EngineOptions options;
-    options.ContentRoot = HUSH_CONTENT_DIR;
-    engine::Engine engine(options);
-    engine.AddAppInstaller(
-        std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
-    LaunchOptions launch;
-    launch.GateScene = "Level";
-    RegisterGame(engine, launch);
-    engine.Content().RegisterScenes();
-    engine.Prefs().SetInt("SaveLevel", 2);
-    engine.StartAppContainer();
+    engine::Engine engine(ContentOptions());
+    StartLevelMode(engine, 2);
     engine::Scene& scene = engine.Scenes().LoadSceneNow("Level");
     engine::SceneObject& player = *scene.Find("Player");
     const MonsterController& monster = *scene.Find("YardMonster", true)->GetComponent<MonsterController>();
@@ -96,16 +107,8 @@ BENCHMARK(LevelFrameWithTheMonsterStalking)->Unit(benchmark::kMicrosecond)->MinT
 
 // The navigation mesh of one location, built when a level switch shows it (behind the fade panel).
 void NavMeshBuildOfALocation(benchmark::State& state) {
-    engine::EngineOptions options;
-    options.ContentRoot = HUSH_CONTENT_DIR;
-    engine::Engine engine(options);
-    engine.AddAppInstaller(
-        std::make_unique<platform::PlatformInstaller>(platform::PlatformOptions{}, std::filesystem::path()));
-    LaunchOptions launch;
-    launch.GateScene = "Level";
-    RegisterGame(engine, launch);
-    engine.Content().RegisterScenes();
-    engine.StartAppContainer();
+    engine::Engine engine(ContentOptions());
+    StartLevelMode(engine);
     engine::Scene& scene = engine.Scenes().LoadSceneNow("Level");
     engine.Frame(0.02f);
     std::vector<double> millis;
