@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/Percentiles.h"
 #include "composition/GameRegistration.h"
 #include "core/LaunchOptions.h"
 #include "engine/ContentLoader.h"
@@ -96,9 +97,7 @@ void LevelFrameWithTheMonsterStalking(benchmark::State& state) {
         if (micros.size() < micros.capacity())
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    bench::ReportPercentiles(state, micros, "us");
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["stalking"] = static_cast<double>(stalking) / static_cast<double>(frames);
     state.counters["walking"] = static_cast<double>(walking) / static_cast<double>(frames);
@@ -118,8 +117,7 @@ void NavMeshBuildOfALocation(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    std::sort(millis.begin(), millis.end());
-    state.counters["median_ms"] = millis[millis.size() / 2];
+    bench::ReportPercentiles(state, millis, "ms");
 }
 BENCHMARK(NavMeshBuildOfALocation)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bench/Percentiles.h"
 #include "composition/GameRegistration.h"
 #include "engine/ContentLoader.h"
 #include "engine/Engine.h"
@@ -21,11 +22,6 @@
 
 namespace hush::engine {
 namespace {
-
-double Median(std::vector<double>& samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 // The game scene's objects, built but never woken: what a load hands the navigation build.
 struct GameLevel {
@@ -48,7 +44,7 @@ void NavMeshBuildOfTheGameLevel(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    state.counters["median_ms"] = Median(millis);
+    bench::ReportPercentiles(state, millis, "ms");
     state.counters["polygons"] = navigation.PolygonCount();
     state.counters["colliders"] = NavMeshGeometry::FromScene(game.Level, navigation.Settings()).Colliders;
 }
@@ -112,8 +108,7 @@ void PhysicsStepWithTenAgentsRunning(benchmark::State& state) {
         if (micros.size() < micros.capacity())
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    state.counters["median_us"] = Median(micros);
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    bench::ReportPercentiles(state, micros, "us");
     long runs = 0;
     for (Shuttle* shuttle : scene.FindComponents<Shuttle>()) runs += shuttle->Runs;
     state.counters["runs"] = static_cast<double>(runs);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/Percentiles.h"
 #include "composition/GameRegistration.h"
 #include "core/FactoryGameObject.h"
 #include "engine/Container.h"
@@ -97,9 +98,7 @@ void NightFrameWithTenCreatures(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    bench::ReportPercentiles(state, micros, "us");
     state.counters["allocs_per_frame"] = static_cast<double>(counted) / static_cast<double>(frames);
     // Frames in which every creature ran on (none reclaimed, so none replaced).
     state.counters["allocs_steady"] = static_cast<double>(steady);

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bench/Percentiles.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -78,13 +79,6 @@ void BuildLevel(Scene& scene) {
     AddPlayer(scene, {WalkRadius, 0.9f, 0.f}).AddComponent<CircleWalk>();
 }
 
-void ReportSteps(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-}
-
 // Engine::Frame(0.02) runs exactly one physics step: pending starts, FixedUpdate, the world's step with its
 // trigger messages, then the frame's (nearly empty) Update and LateUpdate.
 void PhysicsStepInAFrame(benchmark::State& state) {
@@ -101,7 +95,7 @@ void PhysicsStepInAFrame(benchmark::State& state) {
         if (micros.size() < micros.capacity())
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    ReportSteps(state, micros);
+    bench::ReportPercentiles(state, micros, "us");
     state.counters["objects"] = engine.Physics().ObjectCount();
     state.counters["messages"] = static_cast<double>(scene.Find("Player")->GetComponent<CircleWalk>()->Messages);
 }
@@ -123,7 +117,7 @@ void PhysicsWorldStep(benchmark::State& state) {
         if (micros.size() < micros.capacity())
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    ReportSteps(state, micros);
+    bench::ReportPercentiles(state, micros, "us");
 }
 BENCHMARK(PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
