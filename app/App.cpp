@@ -27,6 +27,7 @@
 #include "engine/microphone/Microphone.h"
 #include "engine/microphone/SimulatedDevices.h"
 #include "engine/microphone/SynthMicrophone.h"
+#include "engine/navigation/Navigation.h"
 #include "platform/PlatformInstaller.h"
 #include "platform/analytics/DesktopAnalyticsSdk.h"
 #include "platform/android/PermissionMode.h"
@@ -197,6 +198,7 @@ std::optional<int> AppSession::LoadContent() {
         // Every scene, template and asset, before the first frame: a fault in a scene that only loads later (the
         // game scene behind the boot gate) stops the run now, whichever scene comes first.
         _engine->Content().CheckAll();
+        if (_options.BakeNavMeshes) return BakeNavMeshes();
         _engine->Scenes().LoadSceneNow(first);
     } catch (const engine::ContentError& fault) {
         return Fail(ExitSetupError, fault.what());
@@ -204,6 +206,45 @@ std::optional<int> AppSession::LoadContent() {
         return Fail(ExitSetupError, std::string("the first scene could not be set up: ") + fault.what());
     }
     return std::nullopt;
+}
+
+int AppSession::BakeNavMeshes() {
+    engine::SceneManager& scenes = _engine->Scenes();
+    const fs::path& folder = _engine->GetNavigation().BakedFolder();
+    bool failed = false;
+    for (const std::string& name : scenes.SceneNames()) {
+        switch (scenes.BakeNavMesh(name)) {
+            using Result = engine::Navigation::BakeResult;
+            case Result::Written:
+                std::cout << "hush: baked the navigation mesh of scene '" << name << "' into "
+                          << _engine->GetNavigation().BakedFile(name).string() << "\n";
+                break;
+            case Result::Unchanged:
+                std::cout << "hush: the baked navigation mesh of scene '" << name << "' is current\n";
+                break;
+            case Result::NoMesh:
+                std::cout << "hush: scene '" << name << "' has no navigation mesh\n";
+                break;
+            case Result::Failed:
+                failed = true;
+                break;
+        }
+    }
+    // A file no scene bakes any more (a scene renamed or removed) would only ever be stale.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".navmesh" || scenes.HasScene(entry.path().stem().string())) continue;
+        std::error_code removeError;
+        fs::remove(entry.path(), removeError);
+        if (removeError) {
+            _engine->Log().LogError("the stale baked navigation mesh " + Quoted(entry.path()) + " cannot be removed (" +
+                                    removeError.message() + ")");
+            failed = true;
+        } else {
+            std::cout << "hush: removed the stale baked navigation mesh " << entry.path().string() << "\n";
+        }
+    }
+    return failed ? ExitSetupError : ExitCompleted;
 }
 
 std::optional<int> AppSession::SetUp() {

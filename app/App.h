@@ -52,6 +52,8 @@ private:
     // hush.log in the data directory; a log that cannot be written is a warning, and the run goes on without it.
     void OpenLogFile();
     [[nodiscard]] std::optional<int> LoadContent();
+    // --bake-navmesh, once every scene has been checked: the exit code.
+    [[nodiscard]] int BakeNavMeshes();
     // A fault that ends the run before it starts: "hush: <text>" on the console, an error line in hush.log and the
     // events file; returns `code`.
     int Fail(int code, const std::string& text);

@@ -93,6 +93,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "Record from this device (one that --list-mics prints) instead of the saved choice")
         ->default_str("");
     cli.add_flag("--list-mics", options.ListMicrophones, "Print the recording devices, one a line, and exit");
+    cli.add_flag("--bake-navmesh", options.BakeNavMeshes,
+                 "Write the navigation mesh of every scene into the content folder's navmeshes/ and exit");
     cli.add_option("--mic-devices", options.MicrophoneDevices,
                    "List a file:, synth: or loopback: microphone under these names, NAME,NAME,... (each hears the "
                    "same sound; tests of the device picker)")

@@ -40,6 +40,8 @@ struct AppOptions {
     std::string MicrophoneDevices;
     // Print the recording devices and exit.
     bool ListMicrophones = false;
+    // Bake the navigation mesh of every scene into <content>/navmeshes and exit.
+    bool BakeNavMeshes = false;
     // Where the loudness of every game of the run goes as CSV; empty: nowhere.
     std::filesystem::path LoudnessTrace;
     // Where the rendered sound goes instead of the sound card; empty: the sound card in a run without

@@ -70,6 +70,8 @@ Engine::Engine(EngineOptions options)
     _input->ForwardPointersTo(_eventSystem.get());
     _physics = std::make_unique<PhysicsWorld>(*this);
     _navigation = std::make_unique<Navigation>(*this);
+    // A scene whose mesh was baked with the content loads it instead of running Recast (docs/content-format.md).
+    _navigation->SetBakedFolder(options.ContentRoot / "navmeshes");
     _mixToMicrophone = _audio->MixRendered.Subscribe([this](std::span<const float> mono, int latencyFrames) {
         _microphone->PushOutputMix(mono, AudioSystem::Frequency, latencyFrames);
     });

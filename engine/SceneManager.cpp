@@ -81,6 +81,11 @@ Scene& SceneManager::LoadSceneNow(const std::string& name) {
 
 void SceneManager::CheckScene(const std::string& name) { (void)Prepare(name); }
 
+Navigation::BakeResult SceneManager::BakeNavMesh(const std::string& name) {
+    const std::unique_ptr<Scene> scene = Prepare(name);
+    return _engine.GetNavigation().Bake(*scene);
+}
+
 void SceneManager::ProcessPendingLoad() {
     if (_pendingLoad.empty()) return;
     const std::string name = std::move(_pendingLoad);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/navigation/Navigation.h"
 
 namespace hush::engine {
 
@@ -43,6 +44,9 @@ public:
     // Builds the scene into a scratch copy that never runs and checks its composition, as a load would; throws as
     // LoadSceneNow does. Nothing of the copy stays.
     void CheckScene(const std::string& name);
+    // Builds the scene as CheckScene does and bakes its navigation mesh from it (Navigation::Bake); throws as
+    // CheckScene does. Nothing of the scene stays, and the running scene's mesh is not touched.
+    [[nodiscard]] Navigation::BakeResult BakeNavMesh(const std::string& name);
 
     // Called by the loop at the very end of a frame.
     void ProcessPendingLoad();

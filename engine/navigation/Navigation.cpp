@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include <DetourCommon.h>
 
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/StoredFile.h"
+#include "engine/navigation/BakedNavMesh.h"
 #include "engine/navigation/DetourWorld.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -20,6 +24,11 @@ namespace {
 
 // Nodes of Detour's A* for the engine's own queries.
 constexpr int QueryNodes = 2048;
+
+// Far above any level's tile data (the game level's is a few tens of KiB): a larger file is not read.
+constexpr std::uintmax_t MaxBakedBytes = 64u << 20;
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 }  // namespace
 
@@ -106,24 +115,129 @@ Navigation::~Navigation() {
     }
 }
 
-bool Navigation::BuildFrom(const Scene& scene) { return Build(NavMeshGeometry::FromScene(scene, _settings)); }
+bool Navigation::BuildFrom(const Scene& scene) {
+    const NavMeshGeometry geometry = NavMeshGeometry::FromScene(scene, _settings);
+    if (!BakedFile(scene.Name()).empty()) {
+        std::vector<std::uint8_t> baked = ReadBaked(scene.Name(), NavMeshKey(geometry, _settings));
+        if (!baked.empty()) {
+            if (Install(std::move(baked))) {
+                _meshIsBaked = true;
+                return true;
+            }
+            _engine.Log().Log("Navigation mesh of scene '" + scene.Name() + "': Detour refused the baked file " +
+                              Quoted(BakedFile(scene.Name())) + "; the mesh is built from the level geometry instead");
+        }
+    }
+    return Build(geometry);
+}
 
 bool Navigation::Build(const NavMeshGeometry& geometry) {
     NavMeshBuildResult result = BuildNavMeshData(geometry, _settings);
-    _detour->Release();
-    bool built = result.Error.empty();
-    if (!built) {
+    if (!result.Error.empty()) {
         _engine.Log().LogError(result.Error);
-    } else if (!result.Data.empty() && !_detour->Load(std::move(result.Data), MaxAgentRadius())) {
-        _engine.Log().LogError("the navigation mesh could not be built: Detour refused its tile data");
-        built = false;
+        Clear();
+        return false;
     }
+    if (result.Data.empty()) {
+        Clear();
+        return true;
+    }
+    if (!Install(std::move(result.Data))) {
+        _engine.Log().LogError("the navigation mesh could not be built: Detour refused its tile data");
+        return false;
+    }
+    return true;
+}
+
+bool Navigation::Install(std::vector<std::uint8_t> tileData) {
+    _detour->Release();
+    _meshIsBaked = false;
+    const bool loaded = _detour->Load(std::move(tileData), MaxAgentRadius());
     ReattachAll();
-    return built;
+    return loaded;
+}
+
+std::filesystem::path Navigation::BakedFile(const std::string& sceneName) const {
+    if (_bakedFolder.empty() || !IsBakeableSceneName(sceneName)) return {};
+    return _bakedFolder / (sceneName + ".navmesh");
+}
+
+std::vector<std::uint8_t> Navigation::ReadBaked(const std::string& sceneName, std::uint64_t key) const {
+    const std::filesystem::path file = BakedFile(sceneName);
+    const StoredFileRead stored = ReadStoredFile(file, MaxBakedBytes);
+    // No file is the usual case for a scene nobody baked: it is built, as it always was, without a word.
+    if (stored.Missing) return {};
+    std::string problem;
+    BakedNavMeshRead read;
+    if (!stored.Read()) {
+        problem = "cannot be read";
+    } else {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(stored.Contents.data());
+        read = DecodeBakedNavMesh({bytes, stored.Contents.size()}, key);
+        problem = read.Problem;
+    }
+    if (problem.empty()) return std::move(read.TileData);
+    _engine.Log().Log("Navigation mesh of scene '" + sceneName + "': the baked file " + Quoted(file) + " " + problem +
+                      "; the mesh is built from the level geometry instead");
+    return {};
+}
+
+Navigation::BakeResult Navigation::Bake(const Scene& scene) {
+    const std::filesystem::path file = BakedFile(scene.Name());
+    if (file.empty()) {
+        _engine.Log().LogError("Navigation mesh of scene '" + scene.Name() + "': " +
+                               (_bakedFolder.empty() ? std::string("there is no folder to bake into")
+                                                     : std::string("the name cannot name a baked file")));
+        return BakeResult::Failed;
+    }
+    const NavMeshGeometry geometry = NavMeshGeometry::FromScene(scene, _settings);
+    NavMeshBuildResult result = BuildNavMeshData(geometry, _settings);
+    if (!result.Error.empty()) {
+        _engine.Log().LogError("Navigation mesh of scene '" + scene.Name() + "': " + result.Error);
+        return BakeResult::Failed;
+    }
+    std::error_code error;
+    if (result.Data.empty()) {
+        std::filesystem::remove(file, error);
+        if (error) {
+            _engine.Log().LogError("Navigation mesh of scene '" + scene.Name() + "': the stale baked file " +
+                                   Quoted(file) + " cannot be removed (" + error.message() + ")");
+            return BakeResult::Failed;
+        }
+        return BakeResult::NoMesh;
+    }
+    const std::vector<std::uint8_t> bytes = EncodeBakedNavMesh(NavMeshKey(geometry, _settings), result.Data);
+    const StoredFileRead existing = ReadStoredFile(file, MaxBakedBytes);
+    if (existing.Read() && existing.Contents.size() == bytes.size() &&
+        std::memcmp(existing.Contents.data(), bytes.data(), bytes.size()) == 0)
+        return BakeResult::Unchanged;
+    // Written beside the file and moved over it, so a load never reads half a file.
+    std::filesystem::create_directories(_bakedFolder, error);
+    const std::filesystem::path written = file.string() + ".new";
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(written, error);
+            _engine.Log().LogError("Navigation mesh of scene '" + scene.Name() + "': the baked file " +
+                                   Quoted(written) + " cannot be written");
+            return BakeResult::Failed;
+        }
+    }
+    std::filesystem::rename(written, file, error);
+    if (error) {
+        _engine.Log().LogError("Navigation mesh of scene '" + scene.Name() + "': the baked file " + Quoted(file) +
+                               " cannot be replaced (" + error.message() + ")");
+        std::filesystem::remove(written, error);
+        return BakeResult::Failed;
+    }
+    return BakeResult::Written;
 }
 
 void Navigation::Clear() {
     _detour->Release();
+    _meshIsBaked = false;
     ReattachAll();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -31,7 +34,9 @@ struct NavMeshHit {
 // components' physics-step hooks and before the physics world, so colliders follow the agents in the same step.
 //
 // A scene load builds the mesh from the new scene's static colliders (see NavMeshGeometry) after the old scene is
-// torn down and before the new one wakes, so agents enabled at wake attach at once. A build replaces the mesh and
+// torn down and before the new one wakes, so agents enabled at wake attach at once. With a baked folder set, a
+// scene whose baked mesh (<folder>/<scene>.navmesh, written by Bake) is current for its geometry takes that
+// instead of running Recast: the same mesh, for a fraction of the cost. A build replaces the mesh and
 // attaches every enabled agent again where it stands (a destination it was running to is requested again).
 class Navigation {
 public:
@@ -40,7 +45,9 @@ public:
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
 
-    // Builds from the scene's static colliders; returns false (and logs the reason) if Recast fails, leaving no mesh.
+    // Builds from the scene's static colliders, or takes the scene's baked mesh if it is current; returns false
+    // (and logs the reason) if Recast fails, leaving no mesh. A baked file that is there but stale or damaged is
+    // never used: an info line says why, and the mesh is built.
     bool BuildFrom(const Scene& scene);
     bool Build(const NavMeshGeometry& geometry);
     // No mesh: every agent is detached.
@@ -48,9 +55,23 @@ public:
 
     [[nodiscard]] bool HasNavMesh() const;
     [[nodiscard]] int PolygonCount() const;
+    // Whether the mesh in place came from a baked file rather than Recast.
+    [[nodiscard]] bool MeshIsBaked() const { return _meshIsBaked; }
     [[nodiscard]] const NavMeshBuildSettings& Settings() const { return _settings; }
     // Takes effect at the next build.
     void SetSettings(const NavMeshBuildSettings& settings) { _settings = settings; }
+
+    // Where BuildFrom looks for baked meshes; empty (the default): it always builds.
+    void SetBakedFolder(std::filesystem::path folder) { _bakedFolder = std::move(folder); }
+    [[nodiscard]] const std::filesystem::path& BakedFolder() const { return _bakedFolder; }
+    // The file BuildFrom reads for `sceneName`; empty without a baked folder or for a name that cannot name a
+    // file (only letters, digits, '_' and '-' can).
+    [[nodiscard]] std::filesystem::path BakedFile(const std::string& sceneName) const;
+
+    enum class BakeResult { Written, Unchanged, NoMesh, Failed };
+    // Builds the scene's mesh and writes it to its baked file, touching the file only if its bytes change; a
+    // scene without a mesh has its stale file removed (NoMesh). Failed logs why. The loaded mesh is not changed.
+    BakeResult Bake(const Scene& scene);
 
     // The nearest point of the mesh within maxDistance metres of `source` (a sphere), whatever stands on it.
     [[nodiscard]] NavMeshHit SamplePosition(glm::vec3 source, float maxDistance) const;
@@ -77,8 +98,17 @@ private:
     // Sets the crowd's own placement box, which it uses when it re-finds a lost agent or target.
     [[nodiscard]] float MaxAgentRadius() const;
 
+    // Puts tile data made by BuildNavMeshData in place of the mesh and attaches the agents; false if Detour
+    // refuses it (there is no mesh then).
+    bool Install(std::vector<std::uint8_t> tileData);
+    // The scene's baked tile data if its file is current; empty otherwise (an info line says why when a file is
+    // there but cannot be used).
+    [[nodiscard]] std::vector<std::uint8_t> ReadBaked(const std::string& sceneName, std::uint64_t key) const;
+
     Engine& _engine;
     NavMeshBuildSettings _settings;
+    std::filesystem::path _bakedFolder;
+    bool _meshIsBaked = false;
     std::unique_ptr<DetourWorld> _detour;
     std::vector<NavMeshAgent*> _enabled;
 };

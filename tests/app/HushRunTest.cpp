@@ -47,6 +47,38 @@ TEST_F(HushRun, AScriptedRestartSendsRestartThenANewStart) {
     EXPECT_EQ(Lines("scene:"), (std::vector<std::string>{"scene:Boot", "scene:Game", "scene:Game"}));
 }
 
+TEST_F(HushRun, BakeNavMeshWritesEverySceneMeshAsTheContentCarriesIt) {
+    const fs::path content = CopyContent();
+    const fs::path baked = content / "navmeshes";
+    fs::remove_all(baked);
+    fs::create_directories(baked);
+    std::ofstream(baked / "Renamed.navmesh") << "a scene that is gone";
+    ASSERT_EQ(Run("--bake-navmesh --content " + content.string()), 0) << Stderr();
+    // The scenes with level geometry, byte for byte as the game's content carries them: the build keeps them current.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(baked)) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Game.navmesh", "Level.navmesh", "NavSandbox.navmesh"}));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ReadFile(baked / file), ReadFile(fs::path(HUSH_CONTENT_DIR) / "navmeshes" / file));
+    }
+    // A game on the baked mesh says nothing of it; on a damaged one it says why and builds its own.
+    ASSERT_EQ(Run("--seconds 1 --content " + content.string()), 0);
+    EXPECT_EQ(Lines("scene:"), (std::vector<std::string>{"scene:Boot", "scene:Game"}));
+    EXPECT_TRUE(Lines("log:Navigation mesh").empty());
+    fs::resize_file(baked / "Game.navmesh", fs::file_size(baked / "Game.navmesh") - 1);
+    ASSERT_EQ(Run("--seconds 1 --content " + content.string()), 0);
+    EXPECT_EQ(Lines("scene:"), (std::vector<std::string>{"scene:Boot", "scene:Game"}));
+    const std::vector<std::string> lines = Lines("log:Navigation mesh");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("log:Navigation mesh of scene 'Game': the baked file '" +
+                                 (baked / "Game.navmesh").string() + "' holds ",
+                             0),
+              0u)
+        << lines[0];
+}
+
 TEST_F(HushRun, UnavailableAnalyticsStillLoadsTheGameAndSendsNothing) {
     ASSERT_EQ(Run("--seconds 1 --analytics unavailable"), 0);
     EXPECT_EQ(Lines("scene:"), (std::vector<std::string>{"scene:Boot", "scene:Game"}));
