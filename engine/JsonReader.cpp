@@ -3,9 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <istream>
+#include <iterator>
 #include <optional>
-#include <streambuf>
 #include <utility>
 #include <vector>
 
@@ -15,27 +14,60 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Reads the text in place and tells how far the parser has read, so a fault found in a SAX callback (which is
-// given no position) can still be placed.
-class TextBuffer final : public std::streambuf {
+// How far the parser has read into the text, so a fault found in a SAX callback (which is given no position) can
+// still be placed. The parser reads through TextIterator, which counts as it goes: nlohmann's lexer reads an
+// iterator range a character at a time without the virtual call per character of a stream.
+class TextBuffer {
 public:
-    explicit TextBuffer(std::string_view text) {
-        char* begin = const_cast<char*>(text.data());  // only ever read
-        setg(begin, begin, begin + text.size());
-    }
-    [[nodiscard]] std::size_t Consumed() const { return static_cast<std::size_t>(gptr() - eback()); }
+    explicit TextBuffer(std::string_view text) : _text(text) {}
+    [[nodiscard]] std::size_t Consumed() const { return _consumed; }
     // Where the string that ends just before the read position began: its opening quote, as one that no odd run
     // of backslashes escapes.
     [[nodiscard]] std::size_t StringStart() const {
         const std::size_t closing = Consumed() > 0 ? Consumed() - 1 : 0;
         for (std::size_t at = closing; at-- > 0;) {
-            if (eback()[at] != '"') continue;
+            if (_text[at] != '"') continue;
             std::size_t backslashes = 0;
-            while (backslashes < at && eback()[at - 1 - backslashes] == '\\') ++backslashes;
+            while (backslashes < at && _text[at - 1 - backslashes] == '\\') ++backslashes;
             if (backslashes % 2 == 0) return at;
         }
         return closing;
     }
+
+    // A forward iterator over the text that moves the buffer's read position with it.
+    class TextIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
+
+        TextIterator() = default;
+        TextIterator(const char* at, TextBuffer* buffer) : _at(at), _buffer(buffer) {}
+        reference operator*() const { return *_at; }
+        TextIterator& operator++() {
+            ++_at;
+            ++_buffer->_consumed;
+            return *this;
+        }
+        TextIterator operator++(int) {
+            TextIterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const TextIterator& a, const TextIterator& b) { return a._at == b._at; }
+
+    private:
+        const char* _at = nullptr;
+        TextBuffer* _buffer = nullptr;
+    };
+    [[nodiscard]] TextIterator begin() { return {_text.data(), this}; }
+    [[nodiscard]] TextIterator end() { return {_text.data() + _text.size(), this}; }
+
+private:
+    std::string_view _text;
+    std::size_t _consumed = 0;
 };
 
 struct Fault {
@@ -64,10 +96,11 @@ public:
     bool end_array() { return Close(); }
 
     bool key(Json::string_t& key) {
-        Json& object = *_open.back();
-        if (object.contains(key))
-            return Fail(_buffer.StringStart() + 1, "key \"" + key + "\" is given twice in one object");
-        _slot = &object[key];
+        auto& members = _open.back()->get_ref<Json::object_t&>();
+        const auto [slot, added] = members.try_emplace(std::move(key));
+        if (!added)
+            return Fail(_buffer.StringStart() + 1, "key \"" + slot->first + "\" is given twice in one object");
+        _slot = &slot->second;
         return true;
     }
 
@@ -185,9 +218,8 @@ Json ParseJson(std::string_view text, JsonReadOptions options) {
         text = lenient;
     }
     TextBuffer buffer(text);
-    std::istream in(&buffer);
     DocumentBuilder builder(buffer);
-    if (Json::sax_parse(in, &builder)) return builder.TakeDocument();
+    if (Json::sax_parse(buffer.begin(), buffer.end(), &builder)) return builder.TakeDocument();
 
     Fault fault = builder.GetFault().value_or(Fault{buffer.Consumed(), "not valid JSON"});
     const std::size_t offset = std::min(fault.Offset, text.size());
