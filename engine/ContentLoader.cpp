@@ -354,13 +354,15 @@ void ContentLoader::RegisterScenes() {
     std::map<std::string, std::string, std::less<>> declaredBy;
     for (const auto& file : JsonFiles(_root / "scenes")) {
         const std::string label = Label(file);
-        const nlohmann::json document = ParseFile(file, label);
+        // Parsed once: the check before the first frame and every load of the scene build from this document
+        // (a scene file, like a template or an asset, is read once a run).
+        const auto document = std::make_shared<const nlohmann::json>(ParseFile(file, label));
         std::string name = file.stem().string();
-        if (document.is_object() && document.contains("scene")) {
-            if (!document["scene"].is_string())
+        if (document->is_object() && document->contains("scene")) {
+            if (!(*document)["scene"].is_string())
                 throw ContentError(label + ": key 'scene' expects the scene's name, got " +
-                                   DescribeJson(document["scene"]));
-            name = document["scene"].get<std::string>();
+                                   DescribeJson((*document)["scene"]));
+            name = (*document)["scene"].get<std::string>();
         }
         // Scenes are loaded by name: a second file of the same name would silently take the first one's place.
         if (const auto found = declaredBy.find(name); found != declaredBy.end())
@@ -368,7 +370,7 @@ void ContentLoader::RegisterScenes() {
                                " declares too; scene names must be unique");
         declaredBy.emplace(name, label);
         _engine.Scenes().Register(
-            name, [this, file](Scene& scene) { BuildScene(scene, file); }, label);
+            name, [this, document, label](Scene& scene) { BuildScene(scene, *document, label); }, label);
         _sceneNames.push_back(name);
     }
 }

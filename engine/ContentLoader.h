@@ -46,7 +46,8 @@ public:
 
     [[nodiscard]] const std::filesystem::path& Root() const { return _root; }
 
-    // Registers every scenes/*.json with the scene manager under the name its "scene" key gives; two files
+    // Registers every scenes/*.json with the scene manager under the name its "scene" key gives, parsed once for
+    // every build of the run (a file changed on disk afterwards is not read again); two files
     // declaring one name, or a file that is not JSON, throw ContentError.
     void RegisterScenes();
     // Loads everything of the folder once as a load would, before anything runs: builds every registered scene
