@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include <DetourCommon.h>
 
@@ -211,9 +214,10 @@ Navigation::BakeResult Navigation::Bake(const Scene& scene) {
     if (existing.Read() && existing.Contents.size() == bytes.size() &&
         std::memcmp(existing.Contents.data(), bytes.data(), bytes.size()) == 0)
         return BakeResult::Unchanged;
-    // Written beside the file and moved over it, so a load never reads half a file.
+    // Written beside the file under a name of this process's own (two builds may bake at once) and moved over
+    // it, so a load never reads half a file.
     std::filesystem::create_directories(_bakedFolder, error);
-    const std::filesystem::path written = file.string() + ".new";
+    const std::filesystem::path written = file.string() + "." + std::to_string(::getpid()) + ".new";
     {
         std::ofstream out(written, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

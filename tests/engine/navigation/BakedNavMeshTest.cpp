@@ -104,7 +104,8 @@ TEST_F(BakedNavMesh, BakingRewritesTheFileOnlyWhenTheMeshChanges) {
     Level(moved, 5.f);
     EXPECT_EQ(moved.Nav().Bake(moved.TheScene()), Navigation::BakeResult::Written);
     EXPECT_NE(ReadBytes(File()), first);
-    EXPECT_FALSE(fs::exists(File().string() + ".new"));
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
     // Baking leaves the mesh in place alone.
     EXPECT_FALSE(moved.Nav().HasNavMesh());
 }
