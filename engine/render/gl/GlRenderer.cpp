@@ -421,8 +421,6 @@ struct GlRenderer::State {
         glGenTextures(1, &SceneColor);
         glBindTexture(GL_TEXTURE_2D, SceneColor);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &SceneDepth);
@@ -657,6 +655,14 @@ struct GlRenderer::State {
         Post.Use();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, SceneColor);
+        // A window a whole number of times the picture's size is filled by repeating each of its pixels (2 x 2 at half
+        // size): as sharp as the picture is and, on a software rasteriser, about 2 ms a frame cheaper than blending
+        // four of them, which also blurs every edge. Any other ratio is scaled smoothly.
+        const bool whole = window.x % TargetSize.x == 0 && window.y % TargetSize.y == 0 &&
+                           window.x / TargetSize.x == window.y / TargetSize.y;
+        const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glUniform1i(Post["uScene"], 0);
         glBindVertexArray(Empty);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -672,6 +678,10 @@ GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
     state.Post = Program(gl::PostShader());
     glGenVertexArrays(1, &state.Empty);
     state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);
+    // The noise is sampled by nearly every pixel of the 3D picture: from the nearer of two sizes, not a blend of both
+    // (half the reads; the grime has no edges for the step between sizes to show on).
+    glBindTexture(GL_TEXTURE_2D, state.Noise);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     state.White = UploadTexture(Picture(1, 1, Color::White()), true);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const float scale = state.Options.RenderScale > 0.f          ? state.Options.RenderScale

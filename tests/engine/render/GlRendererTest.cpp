@@ -191,6 +191,10 @@ TEST_F(GlRendererTest, FogPastTheDensityThatHidesTheSkyShowsOnlyItsColourAndTheT
 
 TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
     _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    // A black wall behind, so that no star of the night sky counts as a pixel beyond the outline.
+    auto black = std::make_shared<Material>();
+    black->Color = Color::Black();
+    Box({0.f, 0.f, 40.f}, black, {200.f, 200.f, 1.f});
     // A sphere a metre across, at distances where it is drawn whole, with 12 segments around and with 8.
     for (const float distance : {2.5f, 6.f, 14.f}) {
         SCOPED_TRACE(distance);
@@ -201,6 +205,9 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
         // The disc it should cover: the sphere's outline seen from the camera (a 60 degree view, 180 pixels high).
         const float focal = static_cast<float>(Height) * 0.5f / std::tan(glm::radians(_camera->FieldOfView * 0.5f));
         const float radius = focal * 0.5f / std::sqrt(distance * distance - 0.25f);
+        // A pixel of the 3D picture in the window's pixels: on a software rasteriser it is drawn at half size and each
+        // of its pixels fills 2 x 2 of the window's, so the outline is as exact as one of its pixels.
+        const float pixel = 1.f / dynamic_cast<GlRenderer&>(_engine->Renderer()).RenderScale();
         int lit = 0;
         int outside = 0;
         for (int y = 0; y < Height; ++y) {
@@ -209,7 +216,7 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
                 ++lit;
                 const float dx = static_cast<float>(x) + 0.5f - Width * 0.5f;
                 const float dy = static_cast<float>(y) + 0.5f - Height * 0.5f;
-                if (std::sqrt(dx * dx + dy * dy) > radius + 1.5f) ++outside;
+                if (std::sqrt(dx * dx + dy * dy) > radius + 1.5f * pixel) ++outside;
             }
         }
         const float disc = 3.14159265f * radius * radius;
