@@ -347,6 +347,8 @@ struct GlRenderer::State {
     GLuint SceneColor = 0;
     GLuint SceneDepth = 0;
     glm::ivec2 TargetSize{0, 0};
+    // Render drew the 3D picture into its framebuffer; it is yet to be scaled into the window.
+    bool PostPending = false;
     // The torch whose beam shows in the fog this frame: the first spot light lit by, or none (a black colour).
     glm::vec3 BeamDirection{0.f, 0.f, 1.f};
     glm::vec3 BeamColor{0.f};
@@ -647,6 +649,14 @@ struct GlRenderer::State {
         glUniform1f(program["uVignette"], Vignette);
     }
 
+    // The 3D picture scaled into the window, if the last Render left that to do.
+    void FinishPicture() {
+        if (!PostPending) return;
+        PostPending = false;
+        const Screen& screen = Owner.GetScreen();
+        DrawPost({screen.Width(), screen.Height()});
+    }
+
     void DrawPost(glm::ivec2 window) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, window.x, window.y);
@@ -735,7 +745,10 @@ void GlRenderer::Render(Scene& /*scene*/) {
         state.DrawMeshes(viewProjection, camera->GetTransform().Position(), projection[1][1]);
         state.DrawSky(*camera, aspect);
     }
-    if (!direct) state.DrawPost(window);
+    // The 3D picture goes to the driver now; it is scaled into the window under the UI (see RenderUi), once the UI's
+    // lists are made, so that on a software rasteriser the making of them runs beside the drawing of the picture.
+    glFlush();
+    state.PostPending = !direct;
 }
 
 void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
@@ -744,12 +757,18 @@ void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
     const auto now = std::chrono::steady_clock::now();
     const float delta = std::chrono::duration<float>(now - state.LastUi).count();
     state.LastUi = now;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screen.Width(), screen.Height());
-    state.Ui->Draw(scene, gui, screen.Width(), screen.Height(), delta);
+    state.Ui->Draw(scene, gui, screen.Width(), screen.Height(), delta, [&state, &screen] {
+        state.FinishPicture();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screen.Width(), screen.Height());
+    });
+    // What the frame drew goes to the driver at once: a window shows it only after the next frame's update (see
+    // WindowRun), which a software rasteriser's threads spend drawing it.
+    glFlush();
 }
 
 bool GlRenderer::Capture(Picture& picture) {
+    _state->FinishPicture();
     const Screen& screen = _state->Owner.GetScreen();
     const int width = screen.Width();
     const int height = screen.Height();
