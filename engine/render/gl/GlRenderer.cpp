@@ -464,7 +464,7 @@ struct GlRenderer::State {
                 const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
                 // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
                 const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
-                lit.Shape = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
+                lit.Shape = {1.f / (light.Range * light.Range), outer, 1.f / std::max(inner - outer, 1e-4f)};
                 // Spot lights rank first: the first is the torch.
                 if (i == 0) {
                     BeamDirection = lit.Direction;
@@ -472,7 +472,7 @@ struct GlRenderer::State {
                     BeamCone = {outer, lit.Shape.z};
                 }
             } else {
-                lit.Shape = {1.f / light.Range, -2.f, 1.f};
+                lit.Shape = {1.f / (light.Range * light.Range), -2.f, 1.f};
             }
         }
     }
@@ -642,9 +642,14 @@ struct GlRenderer::State {
         glUniform3fv(program["uBeamDirection"], 1, glm::value_ptr(BeamDirection));
         glUniform3fv(program["uBeamColor"], 1, glm::value_ptr(BeamColor));
         glUniform2fv(program["uBeamCone"], 1, glm::value_ptr(BeamCone));
-        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count();
-        glUniform2f(program["uTargetSize"], static_cast<float>(TargetSize.x), static_cast<float>(TargetSize.y));
-        glUniform1f(program["uTime"], std::fmod(seconds, 1000.f));
+        const float seconds = std::fmod(
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count(), 1000.f);
+        const glm::vec2 size(static_cast<float>(TargetSize.x), static_cast<float>(TargetSize.y));
+        glUniform2f(program["uInverseTargetSize"], 1.f / size.x, 1.f / size.y);
+        glUniform1f(program["uAspect"], size.x / size.y);
+        // The grain moves every frame: its pattern starts elsewhere.
+        const auto fraction = [](float value) { return value - std::floor(value); };
+        glUniform2f(program["uGrainOffset"], fraction(seconds * 7.31f) * 419.f, fraction(seconds * 3.17f) * 283.f);
         glUniform1f(program["uGrain"], FilmGrain);
         glUniform1f(program["uVignette"], Vignette);
     }
