@@ -61,6 +61,10 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uTiling;
+// The part of the world this draw is kept to (see the renderer's cells): four planes, a point kept where all four
+// are positive.
+uniform vec4 uClipPlanes[4];
+out float gl_ClipDistance[4];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -72,6 +76,7 @@ void main() {
     vUv = aUv * uTiling;
     vColor = aColor;
     gl_Position = uViewProjection * world;
+    for (int i = 0; i < 4; ++i) gl_ClipDistance[i] = dot(uClipPlanes[i], vec4(world.xyz, 1.0));
 }
 )";
 

@@ -226,6 +226,43 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
     }
 }
 
+// A wall 60 m long is drawn in columns (x = -22.5, -15, -7.5, 0, 7.5, ... between them): whole, and lit by a lamp
+// standing where two columns meet as by one anywhere else.
+TEST_F(GlRendererTest, AMeshLargerThanACellIsDrawnWholeAndLitAcrossItsCells) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    // 12 m away, the wall spans the view's width and 8 m of its height (52 pixels above and below the middle).
+    MeshRenderer& wall = Box({0.f, 0.f, 12.f}, Glowing(Color::White()), {60.f, 8.f, 0.2f});
+    const Picture glowing = Frame();
+    // A gap shows the black sky behind; the darkest the wall itself gets is about 0.35, in the corners (the vignette
+    // and the grain).
+    int gaps = 0;
+    for (int y = Height / 2 - 40; y < Height / 2 + 40; ++y) {
+        for (int x = 0; x < Width; ++x) gaps += Brightness(glowing.At(x, y)) < 0.2f ? 1 : 0;
+    }
+    EXPECT_EQ(gaps, 0) << "no pixel is lost between two columns";
+
+    auto grey = std::make_shared<Material>();
+    grey->Color = Color{0.8f, 0.8f, 0.8f, 1.f};
+    wall.Material = grey;
+    Light& lamp = _scene->CreateObject("Lamp").AddComponent<Light>();
+    lamp.Object().GetTransform().SetPosition({0.f, 0.f, 11.f});
+    lamp.Intensity = 3.f;
+    lamp.Range = 2.f;
+    const Picture lit = Frame();
+    const float focal = static_cast<float>(Height) * 0.5f / std::tan(glm::radians(_camera->FieldOfView * 0.5f));
+    const auto at = [&](float metres) {
+        return Brightness(Patch(lit, Width / 2 + static_cast<int>(std::round(metres / 12.f * focal)), Height / 2, 2));
+    };
+    const float left = at(-0.8f);
+    const float right = at(0.8f);
+    EXPECT_GT(left, 0.1f);
+    EXPECT_GT(right, 0.1f);
+    // Unlit, a side would read the ambient light's 0.04; the grain moves either by a few hundredths.
+    EXPECT_NEAR(left, right, 0.05f) << "both columns are lit by the lamp between them";
+    EXPECT_LT(at(-6.f), 0.05f) << "out of the lamp's reach";
+    EXPECT_LT(at(6.f), 0.05f) << "out of the lamp's reach";
+}
+
 TEST_F(GlRendererTest, EachMeshIsLitByTheLampsWithinItsReachAndOnlyThose) {
     _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
     auto grey = std::make_shared<Material>();
