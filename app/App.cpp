@@ -374,7 +374,11 @@ int AppSession::Run() {
             frameTime = _window->FrameTime(engine);
         }
         if (_monkey) _monkey->Act();
-        engine.Frame(frameTime);
+        if (_window) {
+            _window->RunFrame(engine, frameTime);
+        } else {
+            engine.Frame(frameTime);
+        }
         if (_monkey) {
             _monkey->Check();
             if (_monkey->Error()) return ExitScriptError;

@@ -32,9 +32,12 @@ public:
     // when the renderer cannot start.
     [[nodiscard]] bool Attach(engine::Engine& engine, std::string& error);
 
-    // Shows the frame drawn last (if one was), then hands the window's events to the engine; false once the player
-    // has closed the window.
+    // Hands the window's events to the engine; false once the player has closed the window.
     [[nodiscard]] bool NextFrame(engine::Engine& engine);
+    // A frame in a window: its update, then the frame drawn last shown, then this one drawn. The driver draws the
+    // last frame while this one updates (a software rasteriser's threads, a GPU), instead of the update waiting for
+    // the picture to be shown first.
+    void RunFrame(engine::Engine& engine, float frameTime);
     // The frame time to run the next frame with: the clock's since the last one (after waiting out the target frame
     // rate), or the fixed one.
     [[nodiscard]] float FrameTime(const engine::Engine& engine);
@@ -53,6 +56,8 @@ private:
     std::unique_ptr<engine::Window> _window;
     // Frames begun; each is drawn by the engine's frame that follows NextFrame.
     long long _frames = 0;
+    // Whether a frame was drawn that is yet to be shown.
+    bool _drawn = false;
     bool _shownOnce = false;
     std::chrono::steady_clock::time_point _lastFrame;
     int _screenshots = 0;

@@ -106,13 +106,16 @@ public:
 
     [[nodiscard]] const std::string& Error() const { return _error; }
 
-    // One frame as the app runs it, until the picture is handed to the display; seconds.
+    // One turn of the loop as the app runs it in its window (WindowRun::RunFrame): the window's events, the update,
+    // the last frame handed to the display, this one drawn; seconds.
     double Frame() {
         const auto start = std::chrono::steady_clock::now();
         (void)_window->PumpEvents(_engine->GetInput(), _engine->GetScreen());
-        _engine->Frame(FrameTime);
         MoveCreatures();
-        _window->Present();
+        _engine->Update(FrameTime);
+        if (_drawn) _window->Present();
+        _engine->Draw();
+        _drawn = true;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     void Frames(int count) {
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<engine::Engine> _engine;
     std::vector<engine::Handle<engine::SceneObject>> _creatures;
     float _clock = 0.f;
+    bool _drawn = false;
     std::string _error;
 };
 

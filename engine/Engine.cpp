@@ -136,6 +136,11 @@ void Engine::RunPhysicsStep(Scene* scene) {
 }
 
 void Engine::Frame(float rawDeltaTime) {
+    Update(rawDeltaTime);
+    Draw();
+}
+
+void Engine::Update(float rawDeltaTime) {
     Time& time = _time;
     ++time._frameCount;
     const float raw = std::max(rawDeltaTime, 0.f);
@@ -178,6 +183,11 @@ void Engine::Frame(float rawDeltaTime) {
         scene->RunPendingStarts();
         scene->DispatchLateUpdate();
         scene->FlushDestroys(time._deltaTime);
+    }
+}
+
+void Engine::Draw() {
+    if (Scene* scene = ActiveScene()) {
         _renderer->Render(*scene);
         _gui->BeginPass();
         scene->DispatchGui();

@@ -42,6 +42,12 @@ namespace hush::engine {
 namespace {
 
 constexpr int NoiseSize = 128;
+// Metres: a mesh whose bounds are larger across than this is drawn in cells of about this size (see AddCells), at
+// most MaxCells along each side.
+constexpr float CellSize = 8.f;
+constexpr float MaxCells = 16.f;
+// Metres by which neighbouring cells reach into each other.
+constexpr float CellOverlap = 0.01f;
 constexpr float FilmGrain = 0.05f;
 constexpr float Vignette = 0.85f;
 
@@ -336,7 +342,10 @@ struct GlRenderer::State {
         float Distance;
         // Bits of this frame's lights whose reach touches it.
         std::uint32_t Lights;
+        // The part of the world this draw is kept to (x from, x to, z from, z to; see Cells), or all of it.
+        glm::vec4 Cell{-Unbounded, Unbounded, -Unbounded, Unbounded};
     };
+    static constexpr float Unbounded = 1e30f;
     // This frame's meshes to draw; kept between frames for its capacity.
     std::vector<Drawn> Visible;
     std::map<std::string, GLuint, std::less<>> SurfaceTextures;
@@ -347,6 +356,8 @@ struct GlRenderer::State {
     GLuint SceneColor = 0;
     GLuint SceneDepth = 0;
     glm::ivec2 TargetSize{0, 0};
+    // Render drew the 3D picture into its framebuffer; it is yet to be scaled into the window.
+    bool PostPending = false;
     // The torch whose beam shows in the fog this frame: the first spot light lit by, or none (a black colour).
     glm::vec3 BeamDirection{0.f, 0.f, 1.f};
     glm::vec3 BeamColor{0.f};
@@ -421,8 +432,6 @@ struct GlRenderer::State {
         glGenTextures(1, &SceneColor);
         glBindTexture(GL_TEXTURE_2D, SceneColor);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &SceneDepth);
@@ -464,7 +473,7 @@ struct GlRenderer::State {
                 const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
                 // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
                 const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
-                lit.Shape = {1.f / light.Range, outer, 1.f / std::max(inner - outer, 1e-4f)};
+                lit.Shape = {1.f / (light.Range * light.Range), outer, 1.f / std::max(inner - outer, 1e-4f)};
                 // Spot lights rank first: the first is the torch.
                 if (i == 0) {
                     BeamDirection = lit.Direction;
@@ -472,7 +481,7 @@ struct GlRenderer::State {
                     BeamCone = {outer, lit.Shape.z};
                 }
             } else {
-                lit.Shape = {1.f / light.Range, -2.f, 1.f};
+                lit.Shape = {1.f / (light.Range * light.Range), -2.f, 1.f};
             }
         }
     }
@@ -521,6 +530,63 @@ struct GlRenderer::State {
         SetFinish(mesh);
     }
 
+    // Bits of this frame's lights whose reach touches a sphere.
+    [[nodiscard]] std::uint32_t LightsReaching(glm::vec3 centre, float radius) const {
+        std::uint32_t lights = 0;
+        for (int i = 0; i < LightCount; ++i) {
+            const FrameLight& lit = Lights[std::size_t(i)];
+            if (glm::length(lit.Position - centre) < lit.Reach + radius) lights |= 1u << i;
+        }
+        return lights;
+    }
+
+    // A mesh larger than a cell (the ground, a long wall) is drawn as the columns of a grid over the ground that it
+    // spans, each kept to its column by clip planes: a column is lit only by the lights that reach it, left out where
+    // the view or the fog does not reach, and drawn nearest first among the rest. One draw of the whole would pay at
+    // every pixel for every lamp along it, and shade the ground before what stands on it. Neighbouring columns
+    // overlap by CellOverlap: clipping along a shared plane leaves slivers between the two sides that can lose a
+    // pixel, and where they overlap the depth test keeps the first.
+    void AddCells(const MeshRenderer* renderer, const GpuMesh* mesh, const glm::mat4& model, const Frustum& frustum,
+                  glm::vec3 camera, float horizon) {
+        glm::vec3 low(Unbounded);
+        glm::vec3 high(-Unbounded);
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? mesh->BoundsMax.x : mesh->BoundsMin.x,
+                                  (corner & 2) ? mesh->BoundsMax.y : mesh->BoundsMin.y,
+                                  (corner & 4) ? mesh->BoundsMax.z : mesh->BoundsMin.z);
+            const glm::vec3 world(model * glm::vec4(local, 1.f));
+            low = glm::min(low, world);
+            high = glm::max(high, world);
+        }
+        const glm::vec3 extent = high - low;
+        // Cells of CellSize, more where the mesh is huge, at most MaxCells a side.
+        const float size = std::max({CellSize, extent.x / MaxCells, extent.z / MaxCells});
+        const int columns = std::max(1, static_cast<int>(std::ceil(extent.x / size)));
+        const int rows = std::max(1, static_cast<int>(std::ceil(extent.z / size)));
+        const float width = extent.x / static_cast<float>(columns);
+        const float depth = extent.z / static_cast<float>(rows);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const float x0 = low.x + width * static_cast<float>(column);
+                const float z0 = low.z + depth * static_cast<float>(row);
+                const glm::vec3 from(x0, low.y, z0);
+                const glm::vec3 to(column + 1 == columns ? high.x : x0 + width, high.y,
+                                   row + 1 == rows ? high.z : z0 + depth);
+                const glm::vec3 centre = (from + to) * 0.5f;
+                const float radius = glm::length(to - from) * 0.5f;
+                if (!frustum.Sees(centre, radius)) continue;
+                const float distance = glm::length(centre - camera) - radius;
+                if (distance > horizon) continue;
+                // The grid's outer edges are left open: only the planes between cells cut the mesh.
+                const glm::vec4 cell(column == 0 ? -Unbounded : from.x - CellOverlap,
+                                     column + 1 == columns ? Unbounded : to.x + CellOverlap,
+                                     row == 0 ? -Unbounded : from.z - CellOverlap,
+                                     row + 1 == rows ? Unbounded : to.z + CellOverlap);
+                Visible.push_back({renderer, mesh, model, distance, LightsReaching(centre, radius), cell});
+            }
+        }
+    }
+
     // `focal`: the projection's vertical focal length (1 / tan of half the field of view).
     void DrawMeshes(const glm::mat4& viewProjection, glm::vec3 camera, float focal) {
         const RenderSettings& settings = Owner.GetRenderSettings();
@@ -555,16 +621,17 @@ struct GlRenderer::State {
             const bool glows = material && material->Emission.r + material->Emission.g + material->Emission.b > 0.f;
             if (distance > (glows ? glowHorizon : horizon)) continue;
             const float across = 2.f * radius * pixelsPerMetre / std::max(distance + radius, 1e-3f);
-            std::uint32_t lights = 0;
-            for (int i = 0; i < LightCount; ++i) {
-                const FrameLight& lit = Lights[std::size_t(i)];
-                if (glm::length(lit.Position - centre) < lit.Reach + radius) lights |= 1u << i;
+            const GpuMesh* level = &shape->ForPixels(across);
+            if (radius > CellSize) {
+                AddCells(renderer, level, model, frustum, camera, glows ? glowHorizon : horizon);
+                continue;
             }
-            Visible.push_back({renderer, &shape->ForPixels(across), model, distance, lights});
+            Visible.push_back({renderer, level, model, distance, LightsReaching(centre, radius)});
         }
         std::sort(Visible.begin(), Visible.end(), [](const Drawn& a, const Drawn& b) { return a.Distance < b.Distance; });
 
         const Material plain;
+        for (int plane = 0; plane < 4; ++plane) glEnable(GL_CLIP_DISTANCE0 + plane);
         // The program in use: its lights and features (none yet this frame).
         std::optional<std::pair<std::uint32_t, unsigned>> current;
         for (const Drawn& drawn : Visible) {
@@ -592,6 +659,11 @@ struct GlRenderer::State {
             glUniform1f(Mesh["uNoise"], material.Noise);
             glUniform1f(Mesh["uNoiseScale"], material.NoiseScale);
             glUniform2f(Mesh["uTiling"], material.Tiling.x, material.Tiling.y);
+            // Kept to x0 <= x <= x1 and z0 <= z <= z1: each plane's distance is positive inside.
+            const glm::vec4& cell = drawn.Cell;
+            const std::array<glm::vec4, 4> planes{glm::vec4(1.f, 0.f, 0.f, -cell.x), glm::vec4(-1.f, 0.f, 0.f, cell.y),
+                                                  glm::vec4(0.f, 0.f, 1.f, -cell.z), glm::vec4(0.f, 0.f, -1.f, cell.w)};
+            glUniform4fv(Mesh["uClipPlanes"], 4, glm::value_ptr(planes[0]));
             glBindTexture(GL_TEXTURE_2D, picture != 0 ? picture : White);
             if (material.DoubleSided) {
                 glDisable(GL_CULL_FACE);
@@ -603,6 +675,7 @@ struct GlRenderer::State {
         }
         glBindVertexArray(0);
         glEnable(GL_CULL_FACE);
+        for (int plane = 0; plane < 4; ++plane) glDisable(GL_CLIP_DISTANCE0 + plane);
     }
 
     void DrawSky(const Camera& camera, float aspect) {
@@ -642,11 +715,24 @@ struct GlRenderer::State {
         glUniform3fv(program["uBeamDirection"], 1, glm::value_ptr(BeamDirection));
         glUniform3fv(program["uBeamColor"], 1, glm::value_ptr(BeamColor));
         glUniform2fv(program["uBeamCone"], 1, glm::value_ptr(BeamCone));
-        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count();
-        glUniform2f(program["uTargetSize"], static_cast<float>(TargetSize.x), static_cast<float>(TargetSize.y));
-        glUniform1f(program["uTime"], std::fmod(seconds, 1000.f));
+        const float seconds = std::fmod(
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - Started).count(), 1000.f);
+        const glm::vec2 size(static_cast<float>(TargetSize.x), static_cast<float>(TargetSize.y));
+        glUniform2f(program["uInverseTargetSize"], 1.f / size.x, 1.f / size.y);
+        glUniform1f(program["uAspect"], size.x / size.y);
+        // The grain moves every frame: its pattern starts elsewhere.
+        const auto fraction = [](float value) { return value - std::floor(value); };
+        glUniform2f(program["uGrainOffset"], fraction(seconds * 7.31f) * 419.f, fraction(seconds * 3.17f) * 283.f);
         glUniform1f(program["uGrain"], FilmGrain);
         glUniform1f(program["uVignette"], Vignette);
+    }
+
+    // The 3D picture scaled into the window, if the last Render left that to do.
+    void FinishPicture() {
+        if (!PostPending) return;
+        PostPending = false;
+        const Screen& screen = Owner.GetScreen();
+        DrawPost({screen.Width(), screen.Height()});
     }
 
     void DrawPost(glm::ivec2 window) {
@@ -657,6 +743,14 @@ struct GlRenderer::State {
         Post.Use();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, SceneColor);
+        // A window a whole number of times the picture's size is filled by repeating each of its pixels (2 x 2 at half
+        // size): as sharp as the picture is and, on a software rasteriser, about 2 ms a frame cheaper than blending
+        // four of them, which also blurs every edge. Any other ratio is scaled smoothly.
+        const bool whole = window.x % TargetSize.x == 0 && window.y % TargetSize.y == 0 &&
+                           window.x / TargetSize.x == window.y / TargetSize.y;
+        const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glUniform1i(Post["uScene"], 0);
         glBindVertexArray(Empty);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -672,6 +766,10 @@ GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
     state.Post = Program(gl::PostShader());
     glGenVertexArrays(1, &state.Empty);
     state.Noise = UploadTexture(MakeNoisePicture(NoiseSize), true);
+    // The noise is sampled by nearly every pixel of the 3D picture: from the nearer of two sizes, not a blend of both
+    // (half the reads; the grime has no edges for the step between sizes to show on).
+    glBindTexture(GL_TEXTURE_2D, state.Noise);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     state.White = UploadTexture(Picture(1, 1, Color::White()), true);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const float scale = state.Options.RenderScale > 0.f          ? state.Options.RenderScale
@@ -725,7 +823,10 @@ void GlRenderer::Render(Scene& /*scene*/) {
         state.DrawMeshes(viewProjection, camera->GetTransform().Position(), projection[1][1]);
         state.DrawSky(*camera, aspect);
     }
-    if (!direct) state.DrawPost(window);
+    // The 3D picture goes to the driver now; it is scaled into the window under the UI (see RenderUi), once the UI's
+    // lists are made, so that on a software rasteriser the making of them runs beside the drawing of the picture.
+    glFlush();
+    state.PostPending = !direct;
 }
 
 void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
@@ -734,12 +835,18 @@ void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
     const auto now = std::chrono::steady_clock::now();
     const float delta = std::chrono::duration<float>(now - state.LastUi).count();
     state.LastUi = now;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screen.Width(), screen.Height());
-    state.Ui->Draw(scene, gui, screen.Width(), screen.Height(), delta);
+    state.Ui->Draw(scene, gui, screen.Width(), screen.Height(), delta, [&state, &screen] {
+        state.FinishPicture();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screen.Width(), screen.Height());
+    });
+    // What the frame drew goes to the driver at once: a window shows it only after the next frame's update (see
+    // WindowRun), which a software rasteriser's threads spend drawing it.
+    glFlush();
 }
 
 bool GlRenderer::Capture(Picture& picture) {
+    _state->FinishPicture();
     const Screen& screen = _state->Owner.GetScreen();
     const int width = screen.Width();
     const int height = screen.Height();

@@ -21,16 +21,19 @@ void main() {
 // window, which a software rasteriser pays for by the window's pixel: darker towards the edges, and a film grain that
 // moves every frame (interleaved gradient noise: a few multiplies, where a sine-based hash costs milliseconds).
 constexpr std::string_view Finish = R"(
-uniform vec2 uTargetSize;
-uniform float uTime;
+// What a pixel needs of the frame, worked out once a frame instead (see SetFinish): one over the picture's size, its
+// width over its height, and where this frame's grain starts.
+uniform vec2 uInverseTargetSize;
+uniform float uAspect;
+uniform vec2 uGrainOffset;
 uniform float uGrain;
 uniform float uVignette;
 vec3 Finish(vec3 color) {
-    vec2 q = gl_FragCoord.xy / uTargetSize - 0.5;
-    q.x *= uTargetSize.x / uTargetSize.y;
+    vec2 q = gl_FragCoord.xy * uInverseTargetSize - 0.5;
+    q.x *= uAspect;
     // By the squared distance from the centre: no square root a pixel.
     color *= 1.0 - uVignette * smoothstep(0.08, 1.2, dot(q, q));
-    vec2 cell = gl_FragCoord.xy + vec2(fract(uTime * 7.31) * 419.0, fract(uTime * 3.17) * 283.0);
+    vec2 cell = gl_FragCoord.xy + uGrainOffset;
     float grain = fract(52.9829189 * fract(dot(cell, vec2(0.06711056, 0.00583715)))) - 0.5;
     return color + grain * uGrain * (0.6 + 0.4 * (1.0 - color.g));
 }
@@ -58,6 +61,10 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uTiling;
+// The part of the world this draw is kept to (see the renderer's cells): four planes, a point kept where all four
+// are positive.
+uniform vec4 uClipPlanes[4];
+out float gl_ClipDistance[4];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -69,6 +76,7 @@ void main() {
     vUv = aUv * uTiling;
     vColor = aColor;
     gl_Position = uViewProjection * world;
+    for (int i = 0; i < 4; ++i) gl_ClipDistance[i] = dot(uClipPlanes[i], vec4(world.xyz, 1.0));
 }
 )";
 
@@ -98,7 +106,8 @@ uniform float uFogDensity;
 uniform vec3 uLightPosition[MaxLights];
 uniform vec3 uLightColor[MaxLights];
 uniform vec3 uLightDirection[MaxLights];
-// x: 1 / range; y: the cosine of the cone's half angle (below -1 for a point light); z: 1 / the soft edge's width.
+// x: 1 / range squared; y: the cosine of the cone's half angle (below -1 for a point light); z: 1 / the soft edge's
+// width.
 uniform vec3 uLightShape[MaxLights];
 out vec4 fColor;
 
@@ -119,18 +128,23 @@ void main() {
         albedo.rgb *= mix(1.0, 0.45 + grime * 1.1, uNoise);
     }
 #endif
+    // Lengths by one reciprocal square root each (a software rasteriser pays dearly for a square root and a division
+    // a pixel); the guards keep a point on the camera or a lamp finite, as a distance of at least 1e-4 m.
     vec3 toCamera = uCamera - vWorld;
-    float distance = length(toCamera);
-    vec3 view = toCamera / max(distance, 1e-4);
+    float distanceSquared = max(dot(toCamera, toCamera), 1e-8);
+    float inverseDistance = inversesqrt(distanceSquared);
+    float distance = distanceSquared * inverseDistance;
+    vec3 view = toCamera * inverseDistance;
     vec3 diffuse = uAmbient;
     vec3 highlight = vec3(0.0);
     for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 l = uLightPosition[i] - vWorld;
-        float d = length(l);
-        l /= max(d, 1e-4);
-        float x = clamp(d * uLightShape[i].x, 0.0, 1.0);
-        float edge = 1.0 - x * x;
-        float fall = edge * edge / (1.0 + 25.0 * x * x);
+        float dSquared = max(dot(l, l), 1e-8);
+        l *= inversesqrt(dSquared);
+        // The squared share of the light's range this point lies at, up to the whole of it.
+        float xx = min(dSquared * uLightShape[i].x, 1.0);
+        float edge = 1.0 - xx;
+        float fall = edge * edge / (1.0 + 25.0 * xx);
         float cone = clamp((dot(-l, uLightDirection[i]) - uLightShape[i].y) * uLightShape[i].z, 0.0, 1.0);
         float facing = max(dot(n, l), 0.0);
         vec3 light = uLightColor[i] * (fall * cone * cone);

@@ -209,7 +209,8 @@ bool GlUi::Start(std::string& error) {
 
 bool GlUi::HasFont() const { return _state->FontFound; }
 
-void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds) {
+void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds,
+                const std::function<void()>& underneath) {
     State& state = *_state;
     ImGui::SetCurrentContext(state.Context);
     const std::vector<Component*> graphics = EventSystem::GraphicsInDrawOrder(scene);
@@ -252,6 +253,7 @@ void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float
                        ToImColor(label.Style.Backing));
     }
     ImGui::Render();
+    if (underneath) underneath();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

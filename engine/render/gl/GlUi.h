@@ -30,7 +30,11 @@ public:
     // Whether the font file was found (ImGui's small built-in font stands in otherwise).
     [[nodiscard]] bool HasFont() const;
 
-    void Draw(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds);
+    // `underneath` is called once the UI's draw lists are made and before they are drawn: what the UI lies over is
+    // drawn there, while the driver may still be busy with earlier work (a software rasteriser's threads on the 3D
+    // picture), so that making the lists does not wait for it.
+    void Draw(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds,
+              const std::function<void()>& underneath = {});
 
 private:
     struct State;

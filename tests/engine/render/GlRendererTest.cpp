@@ -191,6 +191,10 @@ TEST_F(GlRendererTest, FogPastTheDensityThatHidesTheSkyShowsOnlyItsColourAndTheT
 
 TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
     _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    // A black wall behind, so that no star of the night sky counts as a pixel beyond the outline.
+    auto black = std::make_shared<Material>();
+    black->Color = Color::Black();
+    Box({0.f, 0.f, 40.f}, black, {200.f, 200.f, 1.f});
     // A sphere a metre across, at distances where it is drawn whole, with 12 segments around and with 8.
     for (const float distance : {2.5f, 6.f, 14.f}) {
         SCOPED_TRACE(distance);
@@ -201,6 +205,9 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
         // The disc it should cover: the sphere's outline seen from the camera (a 60 degree view, 180 pixels high).
         const float focal = static_cast<float>(Height) * 0.5f / std::tan(glm::radians(_camera->FieldOfView * 0.5f));
         const float radius = focal * 0.5f / std::sqrt(distance * distance - 0.25f);
+        // A pixel of the 3D picture in the window's pixels: on a software rasteriser it is drawn at half size and each
+        // of its pixels fills 2 x 2 of the window's, so the outline is as exact as one of its pixels.
+        const float pixel = 1.f / dynamic_cast<GlRenderer&>(_engine->Renderer()).RenderScale();
         int lit = 0;
         int outside = 0;
         for (int y = 0; y < Height; ++y) {
@@ -209,7 +216,7 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
                 ++lit;
                 const float dx = static_cast<float>(x) + 0.5f - Width * 0.5f;
                 const float dy = static_cast<float>(y) + 0.5f - Height * 0.5f;
-                if (std::sqrt(dx * dx + dy * dy) > radius + 1.5f) ++outside;
+                if (std::sqrt(dx * dx + dy * dy) > radius + 1.5f * pixel) ++outside;
             }
         }
         const float disc = 3.14159265f * radius * radius;
@@ -217,6 +224,43 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
         EXPECT_LT(static_cast<float>(lit), 1.1f * disc + 8.f);
         EXPECT_EQ(outside, 0) << "round: no pixel beyond its outline";
     }
+}
+
+// A wall 60 m long is drawn in columns (x = -22.5, -15, -7.5, 0, 7.5, ... between them): whole, and lit by a lamp
+// standing where two columns meet as by one anywhere else.
+TEST_F(GlRendererTest, AMeshLargerThanACellIsDrawnWholeAndLitAcrossItsCells) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    // 12 m away, the wall spans the view's width and 8 m of its height (52 pixels above and below the middle).
+    MeshRenderer& wall = Box({0.f, 0.f, 12.f}, Glowing(Color::White()), {60.f, 8.f, 0.2f});
+    const Picture glowing = Frame();
+    // A gap shows the black sky behind; the darkest the wall itself gets is about 0.35, in the corners (the vignette
+    // and the grain).
+    int gaps = 0;
+    for (int y = Height / 2 - 40; y < Height / 2 + 40; ++y) {
+        for (int x = 0; x < Width; ++x) gaps += Brightness(glowing.At(x, y)) < 0.2f ? 1 : 0;
+    }
+    EXPECT_EQ(gaps, 0) << "no pixel is lost between two columns";
+
+    auto grey = std::make_shared<Material>();
+    grey->Color = Color{0.8f, 0.8f, 0.8f, 1.f};
+    wall.Material = grey;
+    Light& lamp = _scene->CreateObject("Lamp").AddComponent<Light>();
+    lamp.Object().GetTransform().SetPosition({0.f, 0.f, 11.f});
+    lamp.Intensity = 3.f;
+    lamp.Range = 2.f;
+    const Picture lit = Frame();
+    const float focal = static_cast<float>(Height) * 0.5f / std::tan(glm::radians(_camera->FieldOfView * 0.5f));
+    const auto at = [&](float metres) {
+        return Brightness(Patch(lit, Width / 2 + static_cast<int>(std::round(metres / 12.f * focal)), Height / 2, 2));
+    };
+    const float left = at(-0.8f);
+    const float right = at(0.8f);
+    EXPECT_GT(left, 0.1f);
+    EXPECT_GT(right, 0.1f);
+    // Unlit, a side would read the ambient light's 0.04; the grain moves either by a few hundredths.
+    EXPECT_NEAR(left, right, 0.05f) << "both columns are lit by the lamp between them";
+    EXPECT_LT(at(-6.f), 0.05f) << "out of the lamp's reach";
+    EXPECT_LT(at(6.f), 0.05f) << "out of the lamp's reach";
 }
 
 TEST_F(GlRendererTest, EachMeshIsLitByTheLampsWithinItsReachAndOnlyThose) {
