@@ -1,9 +1,5 @@
 #include "engine/FilePreferencesBackend.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -56,27 +52,6 @@ constexpr std::string_view TemporarySuffix = ".tmp";
             break;
     }
     return {};
-}
-
-// Returns 0 or the errno of the failed write.
-[[nodiscard]] int WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t count = ::write(fd, text.data(), text.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return 0;
-}
-
-// Makes the rename itself durable. Best effort: the new file is already whole whether or not this succeeds.
-void SyncDirectory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 [[nodiscard]] nlohmann::ordered_json FloatToJson(float value) {
@@ -288,36 +263,25 @@ std::string FilePreferencesBackend::SetAside() {
 }
 
 bool FilePreferencesBackend::WriteText(const std::string& text) {
-    const std::filesystem::path directory = _file.parent_path();
-    if (!directory.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(directory, error);
-        if (error) return FailSave("creating directory " + Quoted(directory), error.message());
-    }
-
     const std::filesystem::path temporary = WithSuffix(_file, TemporarySuffix);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return FailSave("opening " + Quoted(temporary), ErrorText(errno));
-
-    std::string step = "writing " + Quoted(temporary);
-    int error = WriteAll(fd, text);
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
-        step = "flushing " + Quoted(temporary) + " to disk";
+    const StoredFileWrite written = WriteStoredFile(_file, text, temporary);
+    using Step = StoredFileWrite::Step;
+    switch (written.Failed) {
+        case Step::None:
+            return true;
+        case Step::CreatingFolder:
+            return FailSave("creating directory " + Quoted(_file.parent_path()), written.Reason);
+        case Step::Opening:
+            return FailSave("opening " + Quoted(temporary), written.Reason);
+        case Step::Writing:
+            return FailSave("writing " + Quoted(temporary), written.Reason);
+        case Step::Flushing:
+            return FailSave("flushing " + Quoted(temporary) + " to disk", written.Reason);
+        case Step::Closing:
+            return FailSave("closing " + Quoted(temporary), written.Reason);
+        case Step::Renaming:
+            return FailSave("renaming " + Quoted(temporary) + " over it", written.Reason);
     }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-        step = "closing " + Quoted(temporary);
-    }
-    if (error == 0 && ::rename(temporary.c_str(), _file.c_str()) != 0) {
-        error = errno;
-        step = "renaming " + Quoted(temporary) + " over it";
-    }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return FailSave(step, ErrorText(error));
-    }
-    SyncDirectory(directory);
     return true;
 }
 

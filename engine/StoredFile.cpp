@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <system_error>
 
 namespace hush::engine {
 
@@ -27,7 +29,62 @@ namespace {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Returns 0 or the errno of the failed write.
+[[nodiscard]] int WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = ::write(fd, text.data(), text.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return 0;
+}
+
+// Makes a rename durable. Best effort: the new file is already whole whether or not this succeeds.
+void SyncDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
+
+StoredFileWrite WriteStoredFile(const std::filesystem::path& file, std::string_view contents,
+                                const std::filesystem::path& temporary) {
+    using Step = StoredFileWrite::Step;
+    const std::filesystem::path directory = file.parent_path();
+    if (!directory.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(directory, error);
+        if (error) return {Step::CreatingFolder, error.message()};
+    }
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return {Step::Opening, std::generic_category().message(errno)};
+
+    Step failed = Step::Writing;
+    int error = WriteAll(fd, contents);
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+        failed = Step::Flushing;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+        failed = Step::Closing;
+    }
+    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) {
+        error = errno;
+        failed = Step::Renaming;
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return {failed, std::generic_category().message(error)};
+    }
+    SyncDirectory(directory);
+    return {};
+}
 
 StoredFileRead ReadStoredFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     StoredFileRead result;

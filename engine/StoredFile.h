@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace hush::engine {
 
-// The files the game keeps for the player (preferences, permission answers) are read and set aside the same way:
-// whatever stands at their path may be anything, and nothing the player had may be lost over it.
+// The files the game keeps (preferences, permission answers, the content's baked navigation meshes) are read,
+// written and set aside the same way: whatever stands at their path may be anything, and nothing that was there may
+// be lost over it.
 
 // A file read whole. Exactly one of Missing, OpenError, ReadError and Unfit is set when it could not be.
 struct StoredFileRead {
@@ -42,5 +44,22 @@ struct StoredFileSetAside {
 // Moves a damaged file to the first free name of "<file>.damaged", "<file>.damaged.1", "<file>.damaged.2", ...,
 // trying `names` names: an earlier copy, or anything else that has one of these names, is never replaced.
 [[nodiscard]] StoredFileSetAside SetAsideStoredFile(const std::filesystem::path& file, int names);
+
+// What WriteStoredFile did: the step that failed and why, or nothing.
+struct StoredFileWrite {
+    enum class Step { None, CreatingFolder, Opening, Writing, Flushing, Closing, Renaming };
+
+    Step Failed = Step::None;
+    // Why the step failed (the system's text of its error).
+    std::string Reason;
+
+    [[nodiscard]] bool Written() const { return Failed == Step::None; }
+};
+
+// Replaces `file` whole with `contents`: its folder made if need be, the text written to `temporary` (beside it, on
+// the same file system), flushed to disk, renamed over the file and the rename itself flushed, so a reader finds the
+// old file or the new one, never half of either. The temporary is removed when a step fails.
+[[nodiscard]] StoredFileWrite WriteStoredFile(const std::filesystem::path& file, std::string_view contents,
+                                              const std::filesystem::path& temporary);
 
 }  // namespace hush::engine

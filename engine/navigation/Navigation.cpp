@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -216,24 +215,12 @@ Navigation::BakeResult Navigation::Bake(const Scene& scene) {
         return BakeResult::Unchanged;
     // Written beside the file under a name of this process's own (two builds may bake at once) and moved over
     // it, so a load never reads half a file.
-    std::filesystem::create_directories(_bakedFolder, error);
-    const std::filesystem::path written = file.string() + "." + std::to_string(::getpid()) + ".new";
-    {
-        std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(written, error);
-            _engine.Log().LogError("Navigation mesh of scene '" + scene.Name() + "': the baked file " +
-                                   Quoted(written) + " cannot be written");
-            return BakeResult::Failed;
-        }
-    }
-    std::filesystem::rename(written, file, error);
-    if (error) {
+    const std::filesystem::path temporary = file.string() + "." + std::to_string(::getpid()) + ".new";
+    const StoredFileWrite written = WriteStoredFile(
+        file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, temporary);
+    if (!written.Written()) {
         _engine.Log().LogError("Navigation mesh of scene '" + scene.Name() + "': the baked file " + Quoted(file) +
-                               " cannot be replaced (" + error.message() + ")");
-        std::filesystem::remove(written, error);
+                               " cannot be written (" + written.Reason + ")");
         return BakeResult::Failed;
     }
     return BakeResult::Written;
