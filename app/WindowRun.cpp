@@ -74,16 +74,10 @@ bool WindowRun::NextFrame(engine::Engine& engine) {
 }
 
 void WindowRun::RunFrame(engine::Engine& engine, float frameTime) {
-    engine.Update(frameTime);
-    if (_drawn) {
-        _window->Present();
-        if (!_shownOnce) {
-            _shownOnce = true;
-            engine.Log().Log("Window: the first frame is shown");
-        }
+    if (_window->RunFrame(engine, frameTime) && !_shownOnce) {
+        _shownOnce = true;
+        engine.Log().Log("Window: the first frame is shown");
     }
-    engine.Draw();
-    _drawn = true;
 }
 
 float WindowRun::FrameTime(const engine::Engine& engine) {
@@ -97,7 +91,7 @@ float WindowRun::FrameTime(const engine::Engine& engine) {
 }
 
 void WindowRun::Screenshot(engine::Engine& engine, const std::filesystem::path& file) const {
-    if (!_drawn) throw std::runtime_error("no frame has been drawn yet");
+    if (!_window->HasDrawnFrame()) throw std::runtime_error("no frame has been drawn yet");
     engine::Picture picture;
     if (!engine.Renderer().Capture(picture)) throw std::runtime_error("this run draws no picture (it has no window)");
     std::error_code error;
@@ -110,7 +104,7 @@ void WindowRun::Screenshot(engine::Engine& engine, const std::filesystem::path& 
 }
 
 bool WindowRun::TakeDueScreenshots(engine::Engine& engine) {
-    if (_options.ScreenshotSeconds <= 0.0 || !_drawn) return true;
+    if (_options.ScreenshotSeconds <= 0.0 || !_window->HasDrawnFrame()) return true;
     const double now = engine.GetTime().UnscaledTimeSinceStart();
     // One per period reached; a slow frame that jumps several periods writes one, not a burst of copies.
     if (now + 1e-6 < _options.ScreenshotSeconds * (_screenshots + 1)) return true;

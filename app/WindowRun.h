@@ -34,9 +34,7 @@ public:
 
     // Hands the window's events to the engine; false once the player has closed the window.
     [[nodiscard]] bool NextFrame(engine::Engine& engine);
-    // A frame in a window: its update, then the frame drawn last shown, then this one drawn. The driver draws the
-    // last frame while this one updates (a software rasteriser's threads, a GPU), instead of the update waiting for
-    // the picture to be shown first.
+    // A frame in the window (engine::Window::RunFrame: the update, the last frame shown, this one drawn).
     void RunFrame(engine::Engine& engine, float frameTime);
     // The frame time to run the next frame with: the clock's since the last one (after waiting out the target frame
     // rate), or the fixed one.
@@ -56,8 +54,6 @@ private:
     std::unique_ptr<engine::Window> _window;
     // Frames begun; each is drawn by the engine's frame that follows NextFrame.
     long long _frames = 0;
-    // Whether a frame was drawn that is yet to be shown.
-    bool _drawn = false;
     bool _shownOnce = false;
     std::chrono::steady_clock::time_point _lastFrame;
     int _screenshots = 0;

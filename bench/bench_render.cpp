@@ -106,16 +106,13 @@ public:
 
     [[nodiscard]] const std::string& Error() const { return _error; }
 
-    // One turn of the loop as the app runs it in its window (WindowRun::RunFrame): the window's events, the update,
-    // the last frame handed to the display, this one drawn; seconds.
+    // One turn of the loop as the app runs it in its window: the window's events, then Window::RunFrame (the update,
+    // the last frame handed to the display, this one drawn); seconds.
     double Frame() {
         const auto start = std::chrono::steady_clock::now();
         (void)_window->PumpEvents(_engine->GetInput(), _engine->GetScreen());
         MoveCreatures();
-        _engine->Update(FrameTime);
-        if (_drawn) _window->Present();
-        _engine->Draw();
-        _drawn = true;
+        (void)_window->RunFrame(*_engine, FrameTime);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     void Frames(int count) {
@@ -167,7 +164,6 @@ private:
     std::unique_ptr<engine::Engine> _engine;
     std::vector<engine::Handle<engine::SceneObject>> _creatures;
     float _clock = 0.f;
-    bool _drawn = false;
     std::string _error;
 };
 

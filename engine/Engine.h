@@ -117,9 +117,9 @@ public:
 
     // One turn of the loop with `rawDeltaTime` seconds of real time since the previous one.
     void Frame(float rawDeltaTime);
-    // A frame in its two halves, for a window that shows the last frame between them (see WindowRun): `Update` runs
-    // everything of a frame but drawing it, `Draw` draws it (the 3D picture, the GUI pass, the UI) and then
-    // makes a scene load asked for during the frame. `Frame` is the two in a row.
+    // A frame in its two halves, for a window that shows the last frame between them (see Window::RunFrame):
+    // `Update` runs everything of a frame but drawing it, `Draw` draws it (the 3D picture, the GUI pass, the UI) and
+    // then makes a scene load asked for during the frame. `Frame` is the two in a row.
     void Update(float rawDeltaTime);
     void Draw();
 

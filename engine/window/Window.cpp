@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/Cursor.h"
+#include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
@@ -60,6 +61,8 @@ constexpr int FirstTouchFinger = 1;
 struct Window::State {
     SDL_Window* Handle = nullptr;
     SDL_GLContext Context = nullptr;
+    // A frame was drawn by RunFrame, to be shown by the next one.
+    bool Drawn = false;
     bool Touch = false;
     bool Fullscreen = false;
     bool RelativeMode = false;
@@ -314,5 +317,16 @@ void Window::ApplyCursor(const Cursor& cursor, Input& input) {
 void Window::ToggleFullscreen() { _state->ToggleFullscreen(); }
 
 void Window::Present() { SDL_GL_SwapWindow(_state->Handle); }
+
+bool Window::RunFrame(Engine& engine, float frameTime) {
+    engine.Update(frameTime);
+    const bool shows = _state->Drawn;
+    if (shows) Present();
+    engine.Draw();
+    _state->Drawn = true;
+    return shows;
+}
+
+bool Window::HasDrawnFrame() const { return _state->Drawn; }
 
 }  // namespace hush::engine
