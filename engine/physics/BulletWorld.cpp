@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <LinearMath/btQuickprof.h>
+
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
@@ -156,6 +158,10 @@ BulletWorld::BulletWorld()
     _world.setGravity(btVector3(0.f, -9.81f, 0.f));
     // Level geometry sleeps, and its bounds are updated only when it is moved (SyncStandalone).
     _world.setForceUpdateAllAabbs(false);
+    // Debian's Bullet times every phase of a step for its own profiler, which nothing here reads: two clock
+    // reads and a lookup by name per phase, a few percent of a headless game. The zones are Bullet-wide.
+    btSetCustomEnterProfileZoneFunc([](const char*) {});
+    btSetCustomLeaveProfileZoneFunc([] {});
 }
 
 BulletWorld::~BulletWorld() { DetachAll(); }
