@@ -45,10 +45,14 @@ test: build
 
 test-all: test asan
 
+# The leak check does not follow the dynamic TLS of libraries loaded at run time (intercept_tls_get_addr=0): with a
+# window (GL's drivers are loaded then) it found a block with bounds of garbage now and then, when the machine was
+# busy, and the run died in the check ("Tracer caught signal 11").
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DHUSH_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+		UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 900
 
 # The libFuzzer harnesses of tests/fuzz, built with clang in a tree of their own (-O1 without debug information:
