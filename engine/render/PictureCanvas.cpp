@@ -1,25 +1,11 @@
 #include "engine/render/PictureCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
 
 namespace hush::engine {
-
-void PictureCanvas::Fill(const std::function<float(glm::vec2)>& distance, Color color, glm::vec2 min, glm::vec2 max) {
-    // One pixel of margin for the soft edge.
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::max(min.x, -1.f))) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::max(min.y, -1.f))) - 1);
-    const int x1 = std::min(_picture.Width, static_cast<int>(std::ceil(std::min(max.x, 1e6f))) + 1);
-    const int y1 = std::min(_picture.Height, static_cast<int>(std::ceil(std::min(max.y, 1e6f))) + 1);
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const float d = distance({x + 0.5f, y + 0.5f});
-            const float coverage = std::clamp(0.5f - d, 0.f, 1.f);
-            if (coverage > 0.f) _picture.Blend(x, y, color, coverage);
-        }
-    }
-}
 
 void PictureCanvas::Circle(glm::vec2 centre, float radius, Color color) {
     Fill([=](glm::vec2 p) { return glm::length(p - centre) - radius; }, color, centre - radius, centre + radius);
@@ -69,28 +55,38 @@ void PictureCanvas::VerticalGradient(Color top, Color bottom) {
 }
 
 void PictureCanvas::RadialGradient(glm::vec2 centre, float radius, Color inner, Color outer) {
+    // Straight into the bytes (the picture's every pixel): each channel from `inner` by the distance's share of
+    // `radius`, clamped at `outer`.
+    const float reach = std::max(radius, 1e-3f);
+    const std::array<float, 4> from{inner.r * 255.f, inner.g * 255.f, inner.b * 255.f, inner.a * 255.f};
+    const std::array<float, 4> span{(outer.r - inner.r) * 255.f, (outer.g - inner.g) * 255.f,
+                                    (outer.b - inner.b) * 255.f, (outer.a - inner.a) * 255.f};
+    std::uint8_t* pixel = _picture.Pixels.data();
     for (int y = 0; y < _picture.Height; ++y) {
-        for (int x = 0; x < _picture.Width; ++x) {
-            const float t = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre) / std::max(radius, 1e-3f);
-            _picture.Set(x, y, Color::Lerp(inner, outer, t));
+        for (int x = 0; x < _picture.Width; ++x, pixel += 4) {
+            const float t =
+                std::min(glm::length(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - centre) /
+                             reach,
+                         1.f);
+            for (std::size_t channel = 0; channel < 4; ++channel) {
+                pixel[channel] = Picture::ScaledToByte(from[channel] + span[channel] * t);
+            }
         }
     }
 }
 
 void PictureCanvas::Grain(float amount, std::uint32_t seed) {
+    const float scale = amount * 255.f;
     std::uint32_t state = seed * 747796405u + 2891336453u;
-    for (int y = 0; y < _picture.Height; ++y) {
-        for (int x = 0; x < _picture.Width; ++x) {
-            // PCG-style hash: cheap, and the same grain for the same seed on every machine.
-            state = state * 747796405u + 2891336453u;
-            std::uint32_t word = ((state >> ((state >> 28u) + 4u)) ^ state) * 277803737u;
-            word = (word >> 22u) ^ word;
-            const float offset = (static_cast<float>(word & 0xffffu) / 65535.f * 2.f - 1.f) * amount;
-            Color c = _picture.At(x, y);
-            c.r += offset;
-            c.g += offset;
-            c.b += offset;
-            _picture.Set(x, y, c);
+    std::uint8_t* const end = _picture.Pixels.data() + _picture.Pixels.size();
+    for (std::uint8_t* pixel = _picture.Pixels.data(); pixel != end; pixel += 4) {
+        // PCG-style hash: cheap, and the same grain for the same seed on every machine.
+        state = state * 747796405u + 2891336453u;
+        std::uint32_t word = ((state >> ((state >> 28u) + 4u)) ^ state) * 277803737u;
+        word = (word >> 22u) ^ word;
+        const float offset = (static_cast<float>(word & 0xffffu) * (2.f / 65535.f) - 1.f) * scale;
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            pixel[channel] = Picture::ScaledToByte(static_cast<float>(pixel[channel]) + offset);
         }
     }
 }

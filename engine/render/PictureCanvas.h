@@ -1,7 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <glm/vec2.hpp>
 
 #include "engine/Color.h"
@@ -15,10 +16,10 @@ class PictureCanvas {
 public:
     explicit PictureCanvas(Picture& picture) : _picture(picture) {}
 
-    // Any shape given as a signed distance in pixels (negative inside), laid over what is there; only the pixels
-    // within [min, max] are looked at (the whole picture by default).
-    void Fill(const std::function<float(glm::vec2)>& distance, Color color, glm::vec2 min = glm::vec2(-1e9f),
-              glm::vec2 max = glm::vec2(1e9f));
+    // Any shape given as a signed distance in pixels (negative inside, a callable taking glm::vec2), laid over what
+    // is there; only the pixels within [min, max] are looked at (the whole picture by default).
+    template <class Distance>
+    void Fill(const Distance& distance, Color color, glm::vec2 min = glm::vec2(-1e9f), glm::vec2 max = glm::vec2(1e9f));
 
     void Circle(glm::vec2 centre, float radius, Color color);
     void Ellipse(glm::vec2 centre, glm::vec2 radii, Color color);
@@ -38,5 +39,21 @@ public:
 private:
     Picture& _picture;
 };
+
+template <class Distance>
+void PictureCanvas::Fill(const Distance& distance, Color color, glm::vec2 min, glm::vec2 max) {
+    // One pixel of margin for the soft edge.
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::max(min.x, -1.f))) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::max(min.y, -1.f))) - 1);
+    const int x1 = std::min(_picture.Width, static_cast<int>(std::ceil(std::min(max.x, 1e6f))) + 1);
+    const int y1 = std::min(_picture.Height, static_cast<int>(std::ceil(std::min(max.y, 1e6f))) + 1);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const float d = distance(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+            const float coverage = std::clamp(0.5f - d, 0.f, 1.f);
+            if (coverage > 0.f) _picture.Blend(x, y, color, coverage);
+        }
+    }
+}
 
 }  // namespace hush::engine
