@@ -34,4 +34,17 @@ std::shared_ptr<const Picture> PictureLibrary::Get(std::string_view name) {
     return picture;
 }
 
+bool PictureLibrary::MakeNext() {
+    auto next = _lastTried ? _generators.upper_bound(*_lastTried) : _generators.begin();
+    while (next != _generators.end() && _made.contains(next->first)) ++next;
+    if (next == _generators.end()) return false;
+    _lastTried = next->first;
+    try {
+        (void)Get(next->first);
+    } catch (const std::exception&) {
+        // Reported by Get when the picture is wanted.
+    }
+    return true;
+}
+
 }  // namespace hush::engine

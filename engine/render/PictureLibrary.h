@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,18 @@ public:
     // none: a name that is neither generated nor a readable picture file under the content folder.
     [[nodiscard]] std::shared_ptr<const Picture> Get(std::string_view name);
 
+    // Makes the next picture made by code that is not made yet (in the order of their names) and says whether there
+    // was one: a renderer calls it with time to spare, so that a picture is ready before it is first shown (a scream
+    // face takes about ten milliseconds to paint, a frame's worth at the moment it flashes). One whose generator
+    // fails is passed over; Get reports it when it is wanted.
+    bool MakeNext();
+
 private:
     std::filesystem::path _contentRoot;
     std::map<std::string, Generator, std::less<>> _generators;
     std::map<std::string, std::shared_ptr<const Picture>, std::less<>> _made;
+    // The last name MakeNext tried, once it has tried one.
+    std::optional<std::string> _lastTried;
 };
 
 }  // namespace hush::engine

@@ -310,6 +310,8 @@ struct GlRenderer::State {
     // The frame each mesh program's frame uniforms were last set for.
     ByProgram<std::uint64_t> ProgramFrame{};
     std::uint64_t FrameNumber = 0;
+    // Frames whose UI was drawn.
+    std::uint64_t UiFrames = 0;
     glm::mat4 ViewProjection{1.f};
     glm::vec3 CameraPosition{0.f};
     // This frame's lights, as the mesh shader takes them; `Reach` is the range.
@@ -843,6 +845,9 @@ void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
     // What the frame drew goes to the driver at once: a window shows it only after the next frame's update (see
     // WindowRun), which a software rasteriser's threads spend drawing it.
     glFlush();
+    // From the second frame on (the first is shown as soon as it can be), each frame makes one of the pictures the
+    // game paints in code, while the driver draws: none is painted in the frame that first shows it.
+    if (++state.UiFrames > 1) (void)state.Owner.Pictures().MakeNext();
 }
 
 bool GlRenderer::Capture(Picture& picture) {

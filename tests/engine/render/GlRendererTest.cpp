@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Picture.h"
+#include "engine/render/PictureLibrary.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -333,6 +334,26 @@ TEST_F(GlRendererTest, TheUiIsDrawnOverThePictureInDrawOrderTopRowFirst) {
     EXPECT_EQ(picture.At(200, 90), (Color{0.f, 0.f, 1.f, 1.f})) << "the panel hides the red box exactly";
     EXPECT_EQ(picture.At(120, 90), (Color{0.f, 1.f, 0.f, 1.f})) << "the higher sort order is drawn above";
     EXPECT_EQ(picture.At(3, 3), Color::White()) << "the screen's top is the picture's first row";
+}
+
+// The pictures the game paints in code are made ahead, one a frame from the second frame on, before anything shows
+// them: none is painted in the frame that first shows it.
+TEST_F(GlRendererTest, PicturesPaintedInCodeAreMadeAheadOneAFrameFromTheSecond) {
+    int made = 0;
+    for (const char* name : {"test/First", "test/Second"}) {
+        _engine->Pictures().Register(name, [&made] {
+            ++made;
+            return Picture(8, 8, Color::White());
+        });
+    }
+    (void)Frame();
+    EXPECT_EQ(made, 0) << "the first frame is shown as soon as it can be";
+    (void)Frame();
+    EXPECT_LE(made, 1) << "one a frame";
+    for (int frame = 0; frame < 20; ++frame) (void)Frame();
+    EXPECT_EQ(made, 2);
+    for (int frame = 0; frame < 20; ++frame) (void)Frame();
+    EXPECT_EQ(made, 2) << "each once";
 }
 
 TEST_F(GlRendererTest, TextIsDrawnInItsRectangleAndASlidersFillFollowsItsValue) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -240,6 +242,35 @@ TEST_F(RenderContentTest, PicturesAreMadeByCodeOrReadFromFilesOnceEach) {
     EXPECT_EQ(read->At(2, 1), Color::Red()) << "rows from the top down, as written";
     EXPECT_EQ(read->At(0, 0), (Color{0.f, 1.f, 0.f, 1.f}));
     EXPECT_EQ(_engine->ActiveScene()->Find("C")->GetComponent<Image>()->Picture.Name, "pictures/small.png");
+}
+
+// Made ahead by a renderer with time to spare: each picture by code once, in name order, skipping those already made,
+// passing over one whose generator fails (which Get still reports), and nothing more once all are made.
+TEST(PictureLibrary, MakeNextMakesEachPictureByCodeOnceAheadOfItsUse) {
+    PictureLibrary pictures(std::filesystem::temp_directory_path());
+    std::map<std::string, int> made;
+    const auto dot = [&made](std::string name) {
+        return [&made, name] {
+            ++made[name];
+            return Picture(2, 2, Color::White());
+        };
+    };
+    pictures.Register("b", dot("b"));
+    pictures.Register("a", dot("a"));
+    pictures.Register("d", dot("d"));
+    pictures.Register("c", []() -> Picture { throw std::runtime_error("the brush broke"); });
+    (void)pictures.Get("b");
+    EXPECT_TRUE(pictures.MakeNext());
+    EXPECT_EQ(made, (std::map<std::string, int>{{"a", 1}, {"b", 1}}));
+    EXPECT_TRUE(pictures.MakeNext()) << "b is made already: c is next, and fails";
+    EXPECT_TRUE(pictures.MakeNext());
+    EXPECT_EQ(made["d"], 1);
+    EXPECT_FALSE(pictures.MakeNext());
+    EXPECT_FALSE(pictures.MakeNext());
+    (void)pictures.Get("a");
+    (void)pictures.Get("d");
+    EXPECT_EQ(made, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"d", 1}})) << "each made once";
+    EXPECT_THROW((void)pictures.Get("c"), std::runtime_error);
 }
 
 }  // namespace
