@@ -27,9 +27,11 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/DataAsset.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/window/Window.h"
@@ -147,16 +149,28 @@ private:
         }
     }
 
+    // The ten about the player wherever the walk takes them: 6 to 18 m ahead across the view, each swaying and
+    // facing the player, so that every measured frame draws all of them (placed in the world, they were behind the
+    // walking player after the first few seconds).
     void MoveCreatures() {
         _clock += FrameTime;
+        const engine::Camera* camera = _engine->Rendering().MainCamera();
+        if (!camera) return;
+        const engine::Transform& eye = camera->GetTransform();
+        glm::vec3 forward = eye.Forward();
+        forward.y = 0.f;
+        forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.f, 0.f, 1.f);
+        const glm::vec3 right(forward.z, 0.f, -forward.x);
+        const float heading = glm::degrees(std::atan2(forward.x, forward.z));
         for (std::size_t i = 0; i < _creatures.size(); ++i) {
             engine::SceneObject* creature = _creatures[i].Get();
             if (!creature) continue;
             const float lane = static_cast<float>(i) - 4.5f;
-            const float z = 6.f + static_cast<float>(i % 5) * 3.f + std::sin(_clock * 0.7f + static_cast<float>(i));
-            creature->GetTransform().SetPosition(
-                {lane * 1.6f + std::sin(_clock + static_cast<float>(i)) * 0.8f, 0.f, z});
-            creature->GetTransform().SetEulerAngles({0.f, 180.f + lane * 8.f, 0.f});
+            const float ahead = 6.f + static_cast<float>(i % 5) * 3.f + std::sin(_clock * 0.7f + static_cast<float>(i));
+            const float across = lane * 1.2f + std::sin(_clock + static_cast<float>(i)) * 0.6f;
+            const glm::vec3 at = eye.Position() + forward * ahead + right * across;
+            creature->GetTransform().SetPosition({at.x, 0.f, at.z});
+            creature->GetTransform().SetEulerAngles({0.f, heading + 180.f + lane * 8.f, 0.f});
         }
     }
 
