@@ -159,7 +159,7 @@ BulletWorld::BulletWorld()
     // Level geometry sleeps, and its bounds are updated only when it is moved (SyncStandalone).
     _world.setForceUpdateAllAabbs(false);
     // Debian's Bullet times every phase of a step for its own profiler, which nothing here reads: two clock
-    // reads and a lookup by name per phase, a few percent of a headless game. The zones are Bullet-wide.
+    // reads and a lookup by name per phase (about 2.5 % of a headless walk's samples). The zones are Bullet-wide.
     btSetCustomEnterProfileZoneFunc([](const char*) {});
     btSetCustomLeaveProfileZoneFunc([] {});
 }

@@ -1,7 +1,6 @@
 #include "engine/render/Picture.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace hush::engine {
 

@@ -39,7 +39,8 @@ struct Picture {
     void Blend(int x, int y, Color color, float coverage = 1.f);
 
     // A channel of 0..1 to the nearest of 0..255, halves up (as std::lround rounds them, without a call into libm
-    // for each channel of each pixel the game's pictures are painted with); nothing above 0 (NaN included) is 0.
+    // for each channel of each pixel the game's pictures are painted with); above 1 is 255, and anything not above 0
+    // (NaN included) is 0.
     [[nodiscard]] static std::uint8_t ToByte(float channel) { return ScaledToByte(channel * 255.f); }
     // The same for a channel already scaled to 0..255.
     [[nodiscard]] static std::uint8_t ScaledToByte(float scaled) {
