@@ -433,7 +433,9 @@ struct GlRenderer::State {
         TargetSize = size;
         glGenTextures(1, &SceneColor);
         glBindTexture(GL_TEXTURE_2D, SceneColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Blue, green, red, alpha in memory, as the window's pixels are: a software rasteriser copies such a picture
+        // into the window along its fast path (an unsized format with the order given is the only way to ask for it).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &SceneDepth);
@@ -795,18 +797,11 @@ void GlRenderer::Render(Scene& /*scene*/) {
     State& state = *_state;
     const Screen& screen = state.Owner.GetScreen();
     const glm::ivec2 window(screen.Width(), screen.Height());
-    // At the whole size the picture is drawn straight into the window; smaller, into a framebuffer of its own that
-    // is scaled up after.
-    const bool direct = state.Scale >= 1.f;
-    const glm::ivec2 target =
-        direct ? window : glm::max(glm::ivec2(glm::vec2(window) * state.Scale + 0.5f), glm::ivec2(1));
-    if (direct) {
-        state.TargetSize = target;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    } else {
-        state.EnsureTarget(target);
-        glBindFramebuffer(GL_FRAMEBUFFER, state.Framebuffer);
-    }
+    // The picture is drawn into a framebuffer of its own, at the render scale of the window's size, and copied into
+    // the window after (the window has no depth buffer).
+    const glm::ivec2 target = glm::max(glm::ivec2(glm::vec2(window) * state.Scale + 0.5f), glm::ivec2(1));
+    state.EnsureTarget(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, state.Framebuffer);
     glViewport(0, 0, target.x, target.y);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -828,7 +823,7 @@ void GlRenderer::Render(Scene& /*scene*/) {
     // The 3D picture goes to the driver now; it is scaled into the window under the UI (see RenderUi), once the UI's
     // lists are made, so that on a software rasteriser the making of them runs beside the drawing of the picture.
     glFlush();
-    state.PostPending = !direct;
+    state.PostPending = true;
 }
 
 void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {

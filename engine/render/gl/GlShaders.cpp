@@ -219,12 +219,14 @@ void main() {
 }
 )";
 
-// The 3D picture scaled up to the window.
+// The 3D picture copied into the window, scaled to it. A plain copy, alpha too (the picture's is 1 throughout): a
+// software rasteriser runs this along its fast path for copies, where it swapped red and blue of a picture whose
+// alpha was set to 1 here instead (Mesa 22's llvmpipe).
 constexpr std::string_view PostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 fColor;
-void main() { fColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() { fColor = texture(uScene, vUv); }
 )";
 
 constexpr std::string_view Version = "#version 330 core\n";
