@@ -186,9 +186,11 @@ void Engine::Update(float rawDeltaTime) {
     }
 }
 
-void Engine::Draw() {
-    if (Scene* scene = ActiveScene()) {
-        _renderer->Render(*scene);
+void Engine::Draw(const std::function<void()>& beforeUi) {
+    Scene* scene = ActiveScene();
+    if (scene) _renderer->Render(*scene);
+    if (beforeUi) beforeUi();
+    if (scene) {
         _gui->BeginPass();
         scene->DispatchGui();
         _renderer->RenderUi(*scene, *_gui);

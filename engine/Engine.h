@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,9 +120,11 @@ public:
     void Frame(float rawDeltaTime);
     // A frame in its two halves, for a window that shows the last frame between them (see Window::RunFrame):
     // `Update` runs everything of a frame but drawing it, `Draw` draws it (the 3D picture, the GUI pass, the UI) and
-    // then makes a scene load asked for during the frame. `Frame` is the two in a row.
+    // then makes a scene load asked for during the frame. `Frame` is the two in a row. `beforeUi`, when given, runs
+    // once between the 3D picture and the UI (with no scene active, in its place): where a window shows the last
+    // frame while the driver draws this one's picture.
     void Update(float rawDeltaTime);
-    void Draw();
+    void Draw(const std::function<void()>& beforeUi = {});
 
     // Physics steps dispatched by the last frame (a frame of a slow machine runs several).
     [[nodiscard]] int StepsLastFrame() const { return _stepsLastFrame; }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "engine/Engine.h"
+#include "engine/IRenderer.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
 #include "engine/Sequence.h"
@@ -120,6 +124,33 @@ TEST(EngineLoop, SteadyStateFramesMakeNoHeapAllocation) {
     EXPECT_EQ(testing::AllocationCount() - before, 0u);
     EXPECT_GT(ticks, 40.f) << "the sequence kept running";
     EXPECT_GT(faded, 0.f) << "the tween kept running";
+}
+
+// What a window puts between a frame's 3D picture and its UI (the last frame shown) runs there, once, and in place
+// of both when no scene is open.
+TEST(EngineLoop, DrawRunsWhatComesBeforeTheUiBetweenThePictureAndTheUi) {
+    class Recording final : public IRenderer {
+    public:
+        explicit Recording(std::string& order) : _order(order) {}
+        void Render(Scene& /*scene*/) override { _order += "picture "; }
+        void RenderUi(Scene& /*scene*/, const Gui& /*gui*/) override { _order += "ui "; }
+
+    private:
+        std::string& _order;
+    };
+    std::string order;
+    Engine engine;
+    engine.SetRenderer(std::make_unique<Recording>(order));
+    engine.Draw([&order] { order += "shown "; });
+    EXPECT_EQ(order, "shown ") << "no scene yet";
+
+    LoadCodeScene(engine, "Drawn", [](Scene& /*scene*/) {});
+    order.clear();
+    engine.Draw([&order] { order += "shown "; });
+    EXPECT_EQ(order, "picture shown ui ");
+    order.clear();
+    engine.Draw();
+    EXPECT_EQ(order, "picture ui ");
 }
 
 }  // namespace
