@@ -173,9 +173,12 @@ GpuMesh Upload(const MeshData& mesh) {
 struct GpuShape {
     std::array<GpuMesh, 3> Levels;
     int LevelCount = 1;
+    // The shape is round across x and z only, straight along y (a capsule); otherwise round every way (a sphere).
+    bool StraightAlongY = false;
 
-    // The level for a shape `across` pixels wide on the screen: the whole until a segment of its outline would stand
-    // out (12 segments keep the outline within about half a pixel of a circle up to 40 pixels across, 8 up to 14).
+    // The level for a shape whose round outline is `across` pixels wide on the screen: the whole until a segment of
+    // the outline would stand out (12 segments keep it within about half a pixel of a circle up to 40 pixels across,
+    // 8 up to 14).
     [[nodiscard]] const GpuMesh& ForPixels(float across) const {
         const int level = across < 14.f ? 2 : across < 40.f ? 1 : 0;
         return Levels[std::size_t(std::min(level, LevelCount - 1))];
@@ -183,14 +186,16 @@ struct GpuShape {
 };
 
 // The coarser levels of the round shapes (MeshLibrary's are the whole: 24 segments around).
+// Both are 1 m across their round outline before scaling.
 struct CoarserShape {
     std::string_view Name;
     MeshData (*Medium)();
     MeshData (*Low)();
+    bool StraightAlongY;
 };
 constexpr std::array<CoarserShape, 2> CoarserShapes = {{
-    {"Sphere", [] { return MakeSphereMesh(12, 8); }, [] { return MakeSphereMesh(8, 6); }},
-    {"Capsule", [] { return MakeCapsuleMesh(12, 4); }, [] { return MakeCapsuleMesh(8, 3); }},
+    {"Sphere", [] { return MakeSphereMesh(12, 8); }, [] { return MakeSphereMesh(8, 6); }, false},
+    {"Capsule", [] { return MakeCapsuleMesh(12, 4); }, [] { return MakeCapsuleMesh(8, 3); }, true},
 }};
 
 GpuShape UploadShape(std::string_view name, const MeshData& whole) {
@@ -198,6 +203,7 @@ GpuShape UploadShape(std::string_view name, const MeshData& whole) {
     shape.Levels[0] = Upload(whole);
     for (const CoarserShape& coarser : CoarserShapes) {
         if (coarser.Name != name) continue;
+        shape.StraightAlongY = coarser.StraightAlongY;
         for (MeshData (*make)() : {coarser.Medium, coarser.Low}) {
             MeshData level = make();
             level.Weld();
@@ -616,15 +622,19 @@ struct GlRenderer::State {
             const GpuMesh* mesh = &shape->Levels[0];
             const glm::mat4 model = renderer->LocalToWorld();
             const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.f));
-            const float stretch = std::max(
-                {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+            const glm::vec3 scale(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2])));
+            const float stretch = std::max({scale.x, scale.y, scale.z});
             const float radius = glm::length(mesh->BoundsMax - mesh->BoundsMin) * 0.5f * stretch;
             if (!frustum.Sees(centre, radius)) continue;
             const float distance = glm::length(centre - camera) - radius;
             const Material* material = renderer->Material.get();
             const bool glows = material && material->Emission.r + material->Emission.g + material->Emission.b > 0.f;
             if (distance > (glows ? glowHorizon : horizon)) continue;
-            const float across = 2.f * radius * pixelsPerMetre / std::max(distance + radius, 1e-3f);
+            // The round outline's width on the screen, where the levels differ (a thin arm is a few pixels across
+            // however long it is); a shape with one level takes its only one.
+            const float outline = shape->StraightAlongY ? std::max(scale.x, scale.z) : stretch;
+            const float across = outline * pixelsPerMetre / std::max(distance + radius, 1e-3f);
             const GpuMesh* level = &shape->ForPixels(across);
             if (radius > CellSize) {
                 AddCells(renderer, level, model, frustum, camera, glows ? glowHorizon : horizon);

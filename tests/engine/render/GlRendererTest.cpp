@@ -196,8 +196,9 @@ TEST_F(GlRendererTest, ASphereSmallOnTheScreenKeepsItsSizeAndShape) {
     auto black = std::make_shared<Material>();
     black->Color = Color::Black();
     Box({0.f, 0.f, 40.f}, black, {200.f, 200.f, 1.f});
-    // A sphere a metre across, at distances where it is drawn whole, with 12 segments around and with 8.
-    for (const float distance : {2.5f, 6.f, 14.f}) {
+    // A sphere a metre across, at distances where it is drawn whole (at 1.5 m, 52 pixels across), with 12 segments
+    // around (2.5 m) and with 8 (6 and 14 m).
+    for (const float distance : {1.5f, 2.5f, 6.f, 14.f}) {
         SCOPED_TRACE(distance);
         MeshRenderer& ball = Box({0.f, 0.f, distance}, Glowing(Color::White()));
         ball.Mesh.Name = "Sphere";
