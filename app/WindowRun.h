@@ -34,8 +34,8 @@ public:
 
     // Hands the window's events to the engine; false once the player has closed the window.
     [[nodiscard]] bool NextFrame(engine::Engine& engine);
-    // A frame in the window (engine::Window::RunFrame: the update, this one's 3D picture, the last frame shown, this
-    // one's UI).
+    // A frame in the window (engine::Window::RunFrame: the update, this one's 3D picture and UI lists, the last frame
+    // shown, this one's UI drawn).
     void RunFrame(engine::Engine& engine, float frameTime);
     // The frame time to run the next frame with: the clock's since the last one (after waiting out the target frame
     // rate), or the fixed one.

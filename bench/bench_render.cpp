@@ -109,7 +109,7 @@ public:
     [[nodiscard]] const std::string& Error() const { return _error; }
 
     // One turn of the loop as the app runs it in its window: the window's events, then Window::RunFrame (the update,
-    // this one's 3D picture, the last frame handed to the display, this one's UI); seconds.
+    // this one's 3D picture and UI lists, the last frame handed to the display, this one's UI drawn); seconds.
     double Frame() {
         const auto start = std::chrono::steady_clock::now();
         (void)_window->PumpEvents(_engine->GetInput(), _engine->GetScreen());

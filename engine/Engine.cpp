@@ -188,13 +188,14 @@ void Engine::Update(float rawDeltaTime) {
 
 void Engine::Draw(const std::function<void()>& beforeUi) {
     Scene* scene = ActiveScene();
-    if (scene) _renderer->Render(*scene);
-    if (beforeUi) beforeUi();
     if (scene) {
+        _renderer->Render(*scene);
         _gui->BeginPass();
         scene->DispatchGui();
-        _renderer->RenderUi(*scene, *_gui);
+        _renderer->PrepareUi(*scene, *_gui);
     }
+    if (beforeUi) beforeUi();
+    if (scene) _renderer->RenderUi();
     _scenes->ProcessPendingLoad();
 }
 

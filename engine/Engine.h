@@ -119,10 +119,10 @@ public:
     // One turn of the loop with `rawDeltaTime` seconds of real time since the previous one.
     void Frame(float rawDeltaTime);
     // A frame in its two halves, for a window that shows the last frame between them (see Window::RunFrame):
-    // `Update` runs everything of a frame but drawing it, `Draw` draws it (the 3D picture, the GUI pass, the UI) and
-    // then makes a scene load asked for during the frame. `Frame` is the two in a row. `beforeUi`, when given, runs
-    // once between the 3D picture and the UI (with no scene active, in its place): where a window shows the last
-    // frame while the driver draws this one's picture.
+    // `Update` runs everything of a frame but drawing it, `Draw` draws it (the 3D picture, the GUI pass, the UI made
+    // ready, the UI drawn) and then makes a scene load asked for during the frame. `Frame` is the two in a row.
+    // `beforeUi`, when given, runs once before the UI is drawn (with no scene active, in its place): where a window
+    // shows the last frame while the driver draws this one's picture.
     void Update(float rawDeltaTime);
     void Draw(const std::function<void()>& beforeUi = {});
 

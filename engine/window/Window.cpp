@@ -324,8 +324,9 @@ void Window::Present() { SDL_GL_SwapWindow(_state->Handle); }
 bool Window::RunFrame(Engine& engine, float frameTime) {
     engine.Update(frameTime);
     const bool shows = _state->Drawn;
-    // The last frame is shown once this one's 3D picture is handed to the driver: a software rasteriser's threads
-    // finish the last frame's UI while this thread sets the new picture up, instead of one waiting for the other.
+    // The last frame is shown once this one's 3D picture is handed to the driver and its UI made ready: a software
+    // rasteriser's threads finish the last frame while this thread sets the new one up, instead of one waiting for
+    // the other.
     engine.Draw([this, shows] {
         if (shows) Present();
     });

@@ -126,14 +126,15 @@ TEST(EngineLoop, SteadyStateFramesMakeNoHeapAllocation) {
     EXPECT_GT(faded, 0.f) << "the tween kept running";
 }
 
-// What a window puts between a frame's 3D picture and its UI (the last frame shown) runs there, once, and in place
-// of both when no scene is open.
-TEST(EngineLoop, DrawRunsWhatComesBeforeTheUiBetweenThePictureAndTheUi) {
+// What a window puts before a frame's UI is drawn (the last frame shown) runs after the 3D picture and the UI's
+// lists are made, once, and in place of all of it when no scene is open.
+TEST(EngineLoop, DrawRunsWhatComesBeforeTheUiOnceThePictureAndTheListsAreMade) {
     class Recording final : public IRenderer {
     public:
         explicit Recording(std::string& order) : _order(order) {}
         void Render(Scene& /*scene*/) override { _order += "picture "; }
-        void RenderUi(Scene& /*scene*/, const Gui& /*gui*/) override { _order += "ui "; }
+        void PrepareUi(Scene& /*scene*/, const Gui& /*gui*/) override { _order += "lists "; }
+        void RenderUi() override { _order += "ui "; }
 
     private:
         std::string& _order;
@@ -147,10 +148,10 @@ TEST(EngineLoop, DrawRunsWhatComesBeforeTheUiBetweenThePictureAndTheUi) {
     LoadCodeScene(engine, "Drawn", [](Scene& /*scene*/) {});
     order.clear();
     engine.Draw([&order] { order += "shown "; });
-    EXPECT_EQ(order, "picture shown ui ");
+    EXPECT_EQ(order, "picture lists shown ui ");
     order.clear();
     engine.Draw();
-    EXPECT_EQ(order, "picture ui ");
+    EXPECT_EQ(order, "picture lists ui ");
 }
 
 }  // namespace

@@ -836,13 +836,19 @@ void GlRenderer::Render(Scene& /*scene*/) {
     state.PostPending = true;
 }
 
-void GlRenderer::RenderUi(Scene& scene, const Gui& gui) {
+void GlRenderer::PrepareUi(Scene& scene, const Gui& gui) {
     State& state = *_state;
     const Screen& screen = state.Owner.GetScreen();
     const auto now = std::chrono::steady_clock::now();
     const float delta = std::chrono::duration<float>(now - state.LastUi).count();
     state.LastUi = now;
-    state.Ui->Draw(scene, gui, screen.Width(), screen.Height(), delta, [&state, &screen] {
+    state.Ui->Prepare(scene, gui, screen.Width(), screen.Height(), delta);
+}
+
+void GlRenderer::RenderUi() {
+    State& state = *_state;
+    const Screen& screen = state.Owner.GetScreen();
+    state.Ui->Submit([&state, &screen] {
         state.FinishPicture();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screen.Width(), screen.Height());

@@ -38,7 +38,8 @@ public:
     ~GlRenderer() override;
 
     void Render(Scene& scene) override;
-    void RenderUi(Scene& scene, const Gui& gui) override;
+    void PrepareUi(Scene& scene, const Gui& gui) override;
+    void RenderUi() override;
     [[nodiscard]] bool Capture(Picture& picture) override;
 
     // The scale the 3D picture is drawn at.

@@ -209,8 +209,7 @@ bool GlUi::Start(std::string& error) {
 
 bool GlUi::HasFont() const { return _state->FontFound; }
 
-void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds,
-                const std::function<void()>& underneath) {
+void GlUi::Prepare(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds) {
     State& state = *_state;
     ImGui::SetCurrentContext(state.Context);
     const std::vector<Component*> graphics = EventSystem::GraphicsInDrawOrder(scene);
@@ -253,6 +252,10 @@ void GlUi::Draw(const Scene& scene, const Gui& gui, int width, int height, float
                        ToImColor(label.Style.Backing));
     }
     ImGui::Render();
+}
+
+void GlUi::Submit(const std::function<void()>& underneath) {
+    ImGui::SetCurrentContext(_state->Context);
     if (underneath) underneath();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -30,11 +30,11 @@ public:
     // Whether the font file was found (ImGui's small built-in font stands in otherwise).
     [[nodiscard]] bool HasFont() const;
 
-    // `underneath` is called once the UI's draw lists are made and before they are drawn: what the UI lies over is
-    // drawn there, while the driver may still be busy with earlier work (a software rasteriser's threads on the 3D
-    // picture), so that making the lists does not wait for it.
-    void Draw(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds,
-              const std::function<void()>& underneath = {});
+    // Makes the UI's draw lists for a `width` x `height` screen, for Submit to draw: while the driver may still be
+    // busy with earlier work (a software rasteriser's threads on the 3D picture), so that making them does not wait.
+    void Prepare(const Scene& scene, const Gui& gui, int width, int height, float deltaSeconds);
+    // Draws the lists the last Prepare made. `underneath` is called first: what the UI lies over is drawn there.
+    void Submit(const std::function<void()>& underneath = {});
 
 private:
     struct State;
