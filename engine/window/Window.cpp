@@ -165,7 +165,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The window holds only colour: the 3D picture is drawn with a depth buffer of its own (see GlRenderer), and
     // what is drawn into the window (the picture copied in, the UI over it) needs none. A software rasteriser
-    // copies and blends into a window without depth along a fast path of its own.
+    // copies into a window without depth along a fast path of its own.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

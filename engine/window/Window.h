@@ -61,9 +61,9 @@ public:
     // Shows the frame just drawn; with vsync this waits for the display.
     void Present();
     // A frame of `engine` in the window: its update, then this one's 3D picture drawn and its UI made ready, the
-    // frame drawn last shown (Present), then this one's UI drawn. The driver draws the last frame while this one updates and sets its
-    // picture up (a software rasteriser's threads, a GPU) instead of either waiting for the picture to be shown
-    // first; a frame is shown one update later. True when it showed one.
+    // frame drawn last shown (Present), then this one's UI drawn. The driver draws the last frame while this one
+    // updates and sets its picture up (a software rasteriser's threads, a GPU) instead of either waiting for the
+    // picture to be shown first; a frame is shown one update later. True when it showed one.
     bool RunFrame(Engine& engine, float frameTime);
     // Whether a frame has been drawn (and waits to be shown by the next RunFrame).
     [[nodiscard]] bool HasDrawnFrame() const;

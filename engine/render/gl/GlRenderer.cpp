@@ -831,7 +831,8 @@ void GlRenderer::Render(Scene& /*scene*/) {
         state.DrawSky(*camera, aspect);
     }
     // The 3D picture goes to the driver now; it is scaled into the window under the UI (see RenderUi), once the UI's
-    // lists are made, so that on a software rasteriser the making of them runs beside the drawing of the picture.
+    // lists are made and the last frame shown, so that on a software rasteriser that work runs beside the drawing of
+    // the picture.
     glFlush();
     state.PostPending = true;
 }
@@ -853,8 +854,8 @@ void GlRenderer::RenderUi() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screen.Width(), screen.Height());
     });
-    // What the frame drew goes to the driver at once: a window shows it only after the next frame's update (see
-    // WindowRun), which a software rasteriser's threads spend drawing it.
+    // What the frame drew goes to the driver at once: a window shows it only after the next frame's update and 3D
+    // picture (see Window::RunFrame), which a software rasteriser's threads spend drawing it.
     glFlush();
     // From the second frame on (the first is shown as soon as it can be), each frame makes one of the pictures the
     // game paints in code, while the driver draws: none is painted in the frame that first shows it.
