@@ -297,6 +297,18 @@ float FogHorizon(const RenderSettings& settings, bool glows) {
     return 5.55f / (density * (glows ? 0.4f : 1.f));
 }
 
+// The current context's room for varyings, in vec4s.
+gl::VaryingLimits QueryVaryingLimits() {
+    GLint varyings = 0, vertexOutputs = 0, fragmentInputs = 0;
+    glGetIntegerv(GL_MAX_VARYING_COMPONENTS, &varyings);
+    glGetIntegerv(GL_MAX_VERTEX_OUTPUT_COMPONENTS, &vertexOutputs);
+    glGetIntegerv(GL_MAX_FRAGMENT_INPUT_COMPONENTS, &fragmentInputs);
+    gl::VaryingLimits limits;
+    limits.VertexOutputs = std::max(limits.VertexOutputs, std::min(varyings, vertexOutputs) / 4);
+    limits.FragmentInputs = std::max(limits.FragmentInputs, std::min(varyings, fragmentInputs) / 4);
+    return limits;
+}
+
 bool IsSoftwareRasteriser(const std::string& name) {
     return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
            name.find("Software") != std::string::npos;
@@ -308,6 +320,7 @@ struct GlRenderer::State {
     Engine& Owner;
     GlRendererOptions Options;
     float Scale = 1.f;
+    gl::VaryingLimits Limits;
     // The mesh program for each light count and set of material features, made the first time a draw needs it.
     template <typename T>
     using ByProgram = std::array<std::array<T, gl::MeshAllFeatures + 1>, gl::MaxLights + 1>;
@@ -320,13 +333,13 @@ struct GlRenderer::State {
     std::uint64_t UiFrames = 0;
     glm::mat4 ViewProjection{1.f};
     glm::vec3 CameraPosition{0.f};
-    // This frame's lights, as the mesh shader takes them; `Reach` is the range.
+    // This frame's lights, as the mesh shader takes them; `Reach` is the range. `Spot`: the cone's axis over the width
+    // of its soft edge, and the cosine of its half angle over the same (a point light's takes in every way).
     struct FrameLight {
         glm::vec3 Position;
         float Reach;
         glm::vec3 Color;
-        glm::vec3 Direction;
-        glm::vec3 Shape;
+        glm::vec4 Spot;
     };
     std::array<FrameLight, gl::MaxLights> Lights{};
     int LightCount = 0;
@@ -461,7 +474,8 @@ struct GlRenderer::State {
         const float horizon = FogHorizon(Owner.GetRenderSettings(), false);
         Candidates.clear();
         for (const Light* light : Owner.Rendering().Lights()) {
-            if (light->Intensity <= 0.f) continue;
+            // A light of no reach lights nothing.
+            if (light->Intensity <= 0.f || !(light->Range > 0.f)) continue;
             const glm::vec3 position = light->GetTransform().Position();
             const float distance = glm::length(position - camera) - light->Range;
             if (light->Type != LightType::Spot && (distance > horizon || !frustum.Sees(position, light->Range))) continue;
@@ -478,20 +492,22 @@ struct GlRenderer::State {
             lit.Position = transform.Position();
             lit.Reach = light.Range;
             lit.Color = glm::vec3(light.Color.r, light.Color.g, light.Color.b) * light.Intensity;
-            lit.Direction = transform.Forward();
+            const glm::vec3 direction = transform.Forward();
             if (light.Type == LightType::Spot) {
                 const float outer = std::cos(glm::radians(light.SpotAngle * 0.5f));
                 // The beam fades over its outer half, as a torch's does, rather than ending on a hard rim.
                 const float inner = std::cos(glm::radians(light.SpotAngle * 0.5f * 0.5f));
-                lit.Shape = {1.f / (light.Range * light.Range), outer, 1.f / std::max(inner - outer, 1e-4f)};
+                const float sharpness = 1.f / std::max(inner - outer, 1e-4f);
+                lit.Spot = glm::vec4(direction * sharpness, outer * sharpness);
                 // Spot lights rank first: the first is the torch.
                 if (i == 0) {
-                    BeamDirection = lit.Direction;
+                    BeamDirection = direction;
                     BeamColor = lit.Color;
-                    BeamCone = {outer, lit.Shape.z};
+                    BeamCone = {outer, sharpness};
                 }
             } else {
-                lit.Shape = {1.f / (light.Range * light.Range), -2.f, 1.f};
+                // Past a cosine of -2, no way is outside the cone.
+                lit.Spot = glm::vec4(direction, -2.f);
             }
         }
     }
@@ -502,7 +518,7 @@ struct GlRenderer::State {
     void UseProgram(std::uint32_t mask, unsigned features) {
         const int count = std::popcount(mask);
         auto& program = MeshPrograms[std::size_t(count)][features];
-        if (!program) program.emplace(gl::MeshShader(count, features));
+        if (!program) program.emplace(MeshProgram(count, features));
         Mesh = &*program;
         Mesh->Use();
         if (ProgramFrame[std::size_t(count)][features] != FrameNumber) {
@@ -510,21 +526,35 @@ struct GlRenderer::State {
             SetFrameUniforms(*Mesh);
         }
         if (count == 0) return;
-        std::array<glm::vec3, gl::MaxLights> positions{}, colors{}, directions{}, shapes{};
+        // Where each light is with one over its reach, its colour, its cone.
+        std::array<glm::vec4, gl::MaxLights> places{}, spots{};
+        std::array<glm::vec3, gl::MaxLights> colors{};
         int slot = 0;
         for (int i = 0; i < LightCount; ++i) {
             if ((mask & (1u << i)) == 0) continue;
             const FrameLight& lit = Lights[std::size_t(i)];
-            positions[std::size_t(slot)] = lit.Position;
+            places[std::size_t(slot)] = glm::vec4(lit.Position, 1.f / lit.Reach);
             colors[std::size_t(slot)] = lit.Color;
-            directions[std::size_t(slot)] = lit.Direction;
-            shapes[std::size_t(slot)] = lit.Shape;
+            spots[std::size_t(slot)] = lit.Spot;
             ++slot;
         }
-        glUniform3fv((*Mesh)["uLightPosition"], count, glm::value_ptr(positions[0]));
+        glUniform4fv((*Mesh)["uLightPlace"], count, glm::value_ptr(places[0]));
         glUniform3fv((*Mesh)["uLightColor"], count, glm::value_ptr(colors[0]));
-        glUniform3fv((*Mesh)["uLightDirection"], count, glm::value_ptr(directions[0]));
-        glUniform3fv((*Mesh)["uLightShape"], count, glm::value_ptr(shapes[0]));
+        glUniform4fv((*Mesh)["uLightSpot"], count, glm::value_ptr(spots[0]));
+    }
+
+    // The mesh program for `lights` and `features`, its constants through the vertices where they fit (see
+    // gl::ConstantsFitThroughVertices), else as uniforms. On a driver that packs varyings less tightly than counted,
+    // they stay uniforms, with a warning.
+    Program MeshProgram(int lights, unsigned features) {
+        if (Options.ConstantsThroughVertices && gl::ConstantsFitThroughVertices(lights, features, Limits)) {
+            try {
+                return Program(gl::MeshShader(lights, features, true));
+            } catch (const GlError& error) {
+                Owner.Log().LogWarning(std::string("renderer: ") + error.what() + "; its constants stay uniforms");
+            }
+        }
+        return Program(gl::MeshShader(lights, features, false));
     }
 
     // What every mesh program needs once a frame, set the first time the frame uses it.
@@ -775,6 +805,7 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer(Engine& engine, GlRendererOptions options)
     : _state(std::make_unique<State>(engine, std::move(options))) {
     State& state = *_state;
+    state.Limits = QueryVaryingLimits();
     state.Sky = Program(gl::SkyShader(false));
     state.HiddenSky = Program(gl::SkyShader(true));
     state.Post = Program(gl::PostShader());
@@ -896,7 +927,7 @@ std::string ShaderError(std::string_view name, std::string_view vertex, std::str
 
 std::vector<std::string> CompileEveryShader() {
     std::vector<std::string> failures;
-    for (const gl::ShaderSource& source : gl::AllShaders()) {
+    for (const gl::ShaderSource& source : gl::AllShaders(QueryVaryingLimits())) {
         if (std::string error = ShaderError(source.Name, source.Vertex, source.Fragment); !error.empty())
             failures.push_back(std::move(error));
     }

@@ -25,6 +25,10 @@ struct GlRendererOptions {
     float RenderScale = 0.f;
     // DejaVu Sans from fonts-dejavu-core; a missing file falls back to ImGui's own small font, with a warning.
     std::filesystem::path FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A mesh program's constants reach its fragment stage through the vertices where they fit the driver's
+    // varyings, else as uniforms; false keeps them uniforms everywhere (the same picture, slower on a software
+    // rasteriser).
+    bool ConstantsThroughVertices = true;
 };
 
 // Our forward renderer over OpenGL 3.3 core: the scene's meshes lit by its lights (a spot light for the torch,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
 #include <memory>
@@ -291,6 +292,53 @@ TEST_F(GlRendererTest, EachMeshIsLitByTheLampsWithinItsReachAndOnlyThose) {
     EXPECT_GT(right.b, 0.2f);
     EXPECT_LT(right.r, 0.1f) << "the red lamp is out of the right wall's reach";
     EXPECT_LT(Brightness(middle), 0.1f) << "neither lamp reaches the middle wall";
+}
+
+// The mesh programs take their constants through the vertices where they fit, else as uniforms: a lit, fogged,
+// grimy, glossy and glowing scene looks the same either way.
+TEST_F(GlRendererTest, ConstantsThroughTheVerticesOrAsUniformsGiveTheSamePicture) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color{0.2f, 0.2f, 0.3f, 1.f});
+    _engine->GetRenderSettings().Fog = true;
+    _engine->GetRenderSettings().FogDensity = 0.06f;
+    _engine->GetRenderSettings().FogColor = Color{0.1f, 0.1f, 0.12f, 1.f};
+    auto grime = std::make_shared<Material>();
+    grime->Color = Color{0.8f, 0.75f, 0.7f, 1.f};
+    grime->Noise = 1.f;
+    grime->Glossiness = 0.6f;
+    Box({0.f, 0.f, 6.f}, grime, {12.f, 6.f, 0.2f});
+    Box({1.5f, -0.5f, 4.f}, Glowing(Color{0.9f, 0.6f, 0.1f, 1.f}), glm::vec3(0.4f));
+    Box({-1.5f, 0.5f, 4.5f}, grime, glm::vec3(0.8f)).Object().GetTransform().SetEulerAngles({20.f, 35.f, 0.f});
+    Torch();
+    const auto lamp = [&](glm::vec3 at, Color color) {
+        Light& light = _scene->CreateObject("Lamp").AddComponent<Light>();
+        light.Object().GetTransform().SetPosition(at);
+        light.Color = color;
+        light.Intensity = 3.f;
+        light.Range = 4.f;
+    };
+    lamp({-3.f, 1.f, 5.f}, Color{1.f, 0.2f, 0.1f, 1.f});
+    lamp({3.f, -1.f, 5.f}, Color{0.1f, 0.3f, 1.f, 1.f});
+    const Picture through = Frame();
+
+    // What is compared shows every part: the red and the blue lamp, the glow, the torch's pool.
+    EXPECT_GT(Patch(through, Width / 4, Height / 2).r, Patch(through, Width / 4, Height / 2).b + 0.05f);
+    EXPECT_GT(Patch(through, Width * 3 / 4, Height * 5 / 8).b, Patch(through, Width * 3 / 4, Height * 5 / 8).r);
+    EXPECT_GT(Brightness(Patch(through, Width / 2, Height / 2)), 0.2f);
+
+    GlRendererOptions uniforms;
+    uniforms.ConstantsThroughVertices = false;
+    _engine->SetRenderer(std::make_unique<GlRenderer>(*_engine, uniforms));
+    const Picture asUniforms = Frame();
+    // Patches of 11 x 11 pixels, the grain averaged out.
+    float worst = 0.f;
+    for (int y = 10; y < Height - 10; y += 20) {
+        for (int x = 10; x < Width - 10; x += 20) {
+            const Color p = Patch(through, x, y, 5);
+            const Color q = Patch(asUniforms, x, y, 5);
+            worst = std::max({worst, std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b)});
+        }
+    }
+    EXPECT_LT(worst, 0.02f);
 }
 
 TEST_F(GlRendererTest, OnlyTheOutsideOfAClosedMeshIsDrawn) {
