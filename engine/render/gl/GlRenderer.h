@@ -2,22 +2,16 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/IRenderer.h"
+#include "engine/render/gl/GlError.h"
 
 namespace hush::engine {
 
 class Engine;
-
-// The OpenGL renderer failed to start: a shader did not compile or link, or the context lacks what it needs.
-class GlError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct GlRendererOptions {
     // The share of the window's pixels the 3D picture is drawn at, 0.25..1; the closing pass scales it up. 0 picks
