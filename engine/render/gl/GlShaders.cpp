@@ -386,6 +386,38 @@ out vec4 fColor;
 void main() { fColor = texture(uScene, vUv); }
 )";
 
+// The UI's triangles (Dear ImGui's lists) in pixels from the top left: a vertex colour, times a picture where there
+// is one.
+constexpr std::string_view UiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+// Pixels to clip space: two over the size, the y axis turned over, and where the top left corner goes.
+uniform vec2 uScale;
+uniform vec2 uOffset;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition * uScale + uOffset, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view UiTexturedFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uPicture;
+out vec4 fColor;
+void main() { fColor = vColor * texture(uPicture, vUv); }
+)";
+
+constexpr std::string_view UiFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fColor;
+void main() { fColor = vColor; }
+)";
+
 constexpr std::string_view Version = "#version 330 core\n";
 
 }  // namespace
@@ -442,6 +474,11 @@ ShaderSource SkyShader(bool hidden) {
             head + carried.FragmentDeclarations + std::string(Finish) + std::string(Beam) + std::string(SkyFragment)};
 }
 
+ShaderSource UiShader(bool textured) {
+    return {textured ? "ui" : "ui flat", std::string(UiVertex),
+            std::string(textured ? UiTexturedFragment : UiFlatFragment)};
+}
+
 ShaderSource PostShader() { return {"post", std::string(ScreenQuadVertex), std::string(PostFragment)}; }
 
 std::vector<ShaderSource> AllShaders(const VaryingLimits& limits) {
@@ -457,6 +494,8 @@ std::vector<ShaderSource> AllShaders(const VaryingLimits& limits) {
     all.push_back(SkyShader(false));
     all.push_back(SkyShader(true));
     all.push_back(PostShader());
+    all.push_back(UiShader(true));
+    all.push_back(UiShader(false));
     return all;
 }
 

@@ -41,6 +41,9 @@ struct VaryingLimits {
 [[nodiscard]] ShaderSource MeshShader(int lights, unsigned features, bool throughVertices);
 [[nodiscard]] ShaderSource SkyShader(bool hidden);
 [[nodiscard]] ShaderSource PostShader();
+// The UI's triangles: a vertex colour times a picture, or (`textured` false) the colour alone, for the flat fills,
+// which a software rasteriser then draws without sampling the font atlas's white pixel at each of their pixels.
+[[nodiscard]] ShaderSource UiShader(bool textured);
 // Every program the renderer can use on a driver with these limits.
 [[nodiscard]] std::vector<ShaderSource> AllShaders(const VaryingLimits& limits);
 

@@ -1,11 +1,13 @@
 #include "engine/render/gl/GlUi.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/Scene.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/LineChart.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/render/gl/GlProgram.h"
 
 namespace hush::engine::gl {
 
@@ -72,15 +75,121 @@ struct GlUi::State {
     std::filesystem::path FontFile;
     TextureLookup Texture;
     ImGuiContext* Context = nullptr;
-    bool Started = false;
     bool FontFound = false;
     std::map<int, ImFont*> Fonts;
+    // The lists' programs, their vertex and index buffers (filled anew each frame), and the font atlas.
+    std::optional<Program> Textured;
+    std::optional<Program> Flat;
+    GLuint Vao = 0;
+    GLuint Vertices = 0;
+    GLuint Indices = 0;
+    GLuint FontTexture = 0;
 
     ~State() {
-        if (!Context) return;
-        ImGui::SetCurrentContext(Context);
-        if (Started) ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext(Context);
+        if (Vao) glDeleteVertexArrays(1, &Vao);
+        if (Vertices) glDeleteBuffers(1, &Vertices);
+        if (Indices) glDeleteBuffers(1, &Indices);
+        if (FontTexture) glDeleteTextures(1, &FontTexture);
+        if (Context) ImGui::DestroyContext(Context);
+    }
+
+    // The programs and the buffers the lists are drawn from, laid out as ImGui's vertices are.
+    void MakeDeviceObjects() {
+        Textured.emplace(UiShader(true));
+        Flat.emplace(UiShader(false));
+        Textured->Use();
+        glUniform1i((*Textured)["uPicture"], 0);
+        glGenVertexArrays(1, &Vao);
+        glGenBuffers(1, &Vertices);
+        glGenBuffers(1, &Indices);
+        glBindVertexArray(Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, Vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Indices);
+        const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+        glBindVertexArray(0);
+    }
+
+    // The lists over the framebuffer, blended, each command kept to its clip rectangle. A command's triangles that
+    // all take the font atlas's white pixel are flat fills (the panels, the bars): they are drawn in runs with the
+    // flat program, the rest with the textured one, in their order.
+    void DrawLists(const ImDrawData& data) {
+        const ImGuiIO& io = ImGui::GetIO();
+        const float width = data.DisplaySize.x;
+        const float height = data.DisplaySize.y;
+        if (data.CmdListsCount == 0 || width <= 0.f || height <= 0.f) return;
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        for (Program* program : {&*Textured, &*Flat}) {
+            program->Use();
+            glUniform2f((*program)["uScale"], 2.f / width, -2.f / height);
+            glUniform2f((*program)["uOffset"], -1.f - 2.f * data.DisplayPos.x / width,
+                        1.f + 2.f * data.DisplayPos.y / height);
+        }
+        // The vertex buffer is bound anew (the binding is not the array object's); the index buffer is the array's.
+        glBindVertexArray(Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, Vertices);
+        const ImVec2 white = io.Fonts->TexUvWhitePixel;
+        const ImTextureID font = io.Fonts->TexID;
+        const auto isWhite = [white](const ImDrawVert& vertex) { return vertex.uv.x == white.x && vertex.uv.y == white.y; };
+        for (int l = 0; l < data.CmdListsCount; ++l) {
+            const ImDrawList& list = *data.CmdLists[l];
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
+                         list.VtxBuffer.Data, GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
+                         list.IdxBuffer.Data, GL_STREAM_DRAW);
+            for (const ImDrawCmd& command : list.CmdBuffer) {
+                // The game draws no callbacks of its own.
+                if (command.UserCallback != nullptr) continue;
+                const ImVec2 low(command.ClipRect.x - data.DisplayPos.x, command.ClipRect.y - data.DisplayPos.y);
+                const ImVec2 high(command.ClipRect.z - data.DisplayPos.x, command.ClipRect.w - data.DisplayPos.y);
+                if (high.x <= low.x || high.y <= low.y) continue;
+                glScissor(static_cast<GLint>(low.x), static_cast<GLint>(height - high.y),
+                          static_cast<GLsizei>(high.x - low.x), static_cast<GLsizei>(high.y - low.y));
+                const ImTextureID texture = command.GetTexID();
+                const auto draw = [&](unsigned from, unsigned to, bool flat) {
+                    if (to <= from) return;
+                    if (flat) {
+                        Flat->Use();
+                    } else {
+                        Textured->Use();
+                        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(texture)));
+                    }
+                    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(to - from),
+                                             sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                             reinterpret_cast<void*>(std::size_t(from) * sizeof(ImDrawIdx)),
+                                             static_cast<GLint>(command.VtxOffset));
+                };
+                const unsigned end = command.IdxOffset + command.ElemCount;
+                unsigned start = command.IdxOffset;
+                bool runFlat = false;
+                for (unsigned i = command.IdxOffset; i + 3 <= end; i += 3) {
+                    bool flat = texture == font;
+                    for (unsigned corner = 0; corner < 3 && flat; ++corner)
+                        flat = isWhite(list.VtxBuffer[int(list.IdxBuffer[int(i + corner)] + command.VtxOffset)]);
+                    if (i == start) {
+                        runFlat = flat;
+                    } else if (flat != runFlat) {
+                        draw(start, i, runFlat);
+                        start = i;
+                        runFlat = flat;
+                    }
+                }
+                draw(start, end, runFlat);
+            }
+        }
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
     }
 
     // Every baked size in one atlas, uploaded; the atlas's own copies of its pixels are then let go.
@@ -100,7 +209,19 @@ struct GlUi::State {
             Fonts.emplace(size, font);
         }
         io.Fonts->Build();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        glGenTextures(1, &FontTexture);
+        glBindTexture(GL_TEXTURE_2D, FontTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(FontTexture)));
         io.Fonts->ClearTexData();
     }
 
@@ -191,16 +312,15 @@ bool GlUi::Start(std::string& error) {
     state.Context = ImGui::CreateContext();
     ImGui::SetCurrentContext(state.Context);
     ImGuiIO& io = ImGui::GetIO();
-    // ImGui only draws here: no settings file, no log, no input of its own.
+    // ImGui only makes lists here, which we draw: no settings file, no log, no input of its own.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        error = "ImGui's OpenGL backend cannot start";
-        return false;
-    }
-    state.Started = true;
-    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
-        error = "ImGui's shaders do not compile or link";
+    io.BackendRendererName = "hush";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    try {
+        state.MakeDeviceObjects();
+    } catch (const GlError& failure) {
+        error = failure.what();
         return false;
     }
     state.BuildFonts();
@@ -217,7 +337,6 @@ void GlUi::Prepare(const Scene& scene, const Gui& gui, int width, int height, fl
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = deltaSeconds > 0.f ? deltaSeconds : 1.f / 60.f;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const auto flip = [height](const Rect& rect) {
@@ -257,7 +376,7 @@ void GlUi::Prepare(const Scene& scene, const Gui& gui, int width, int height, fl
 void GlUi::Submit(const std::function<void()>& underneath) {
     ImGui::SetCurrentContext(_state->Context);
     if (underneath) underneath();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (const ImDrawData* data = ImGui::GetDrawData()) _state->DrawLists(*data);
 }
 
 }  // namespace hush::engine::gl
