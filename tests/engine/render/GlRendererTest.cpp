@@ -441,6 +441,31 @@ TEST_F(GlRendererTest, TextIsDrawnInItsRectangleAndASlidersFillFollowsItsValue) 
     EXPECT_NEAR(whiteInRow(picture, Height - 30, 20, 220), 140, 2);
 }
 
+// Flat fills and text are drawn by different programs, in the order the UI gives: text over a panel shows, and a
+// panel over the text hides it.
+TEST_F(GlRendererTest, FlatFillsAndTextAreDrawnInTheirOrder) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    Element({20.f, 100.f}, {200.f, 60.f}).Object().AddComponent<Image>().Color = Color{0.3f, 0.3f, 0.3f, 1.f};
+    Text& text = Element({20.f, 100.f}, {200.f, 60.f}, nullptr, 1).Object().AddComponent<Text>();
+    text.SetText("HUSH HUSH");
+    text.FontSize = 40;
+    text.Color = Color::White();
+    text.Alignment = TextAlignment::MiddleLeft;
+    Element({120.f, 100.f}, {100.f, 60.f}, nullptr, 2).Object().AddComponent<Image>().Color = Color::Black();
+    const Picture picture = Frame();
+    int left = 0;
+    int right = 0;
+    for (int y = Height - 160; y < Height - 100; ++y) {
+        for (int x = 20; x < 220; ++x) {
+            const bool white = Brightness(picture.At(x, y)) > 0.9f;
+            (x < 120 ? left : right) += white ? 1 : 0;
+        }
+    }
+    EXPECT_GT(left, 200) << "the letters show over the grey panel";
+    EXPECT_EQ(right, 0) << "the black panel drawn after them hides them";
+    EXPECT_NEAR(Brightness(picture.At(60, Height - 101)), 0.3f, 0.02f) << "the grey panel, below the letters";
+}
+
 TEST_F(GlRendererTest, AMeshThatCannotBeHadIsSkippedWithOneWarning) {
     MeshRenderer& prop = Box({0.f, 0.f, 3.f}, Glowing(Color::White()));
     prop.Mesh.Name = "Teapot";
