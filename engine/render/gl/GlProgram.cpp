@@ -62,7 +62,8 @@ Program::Program(const ShaderSource& source) {
     }
 }
 
-Program::Program(Program&& other) noexcept : _id(std::exchange(other._id, 0)), _locations(std::move(other._locations)) {}
+Program::Program(Program&& other) noexcept
+    : _id(std::exchange(other._id, 0)), _locations(std::move(other._locations)) {}
 
 Program& Program::operator=(Program&& other) noexcept {
     std::swap(_id, other._id);

@@ -51,25 +51,18 @@ vec3 Beam(vec3 ray, float fogAmount) {
 }
 )";
 
-// A value the fragment stage reads that is the same over a whole draw: a uniform, or an element of a uniform array.
+// A value the fragment stage reads that is the same over a whole draw: a uniform, read by its name; or an element of
+// a uniform array, which the program declares whole and reads only where it is put together (a light's).
 struct Constant {
     int Components;
-    // What the vertex stage reads for it.
-    std::string Source;
-    // The name the fragment stage reads it by; empty for one it reads only where the program is put together.
-    std::string Name;
+    std::string Uniform;
+    bool Element = false;
 };
 
 // The constants of Finish and Beam, which every program that draws the 3D picture ends with.
 void AddFinishAndBeam(std::vector<Constant>& constants) {
-    constants.insert(constants.end(), {{2, "uInverseTargetSize", "uInverseTargetSize"},
-                                       {1, "uAspect", "uAspect"},
-                                       {2, "uGrainOffset", "uGrainOffset"},
-                                       {1, "uGrain", "uGrain"},
-                                       {1, "uVignette", "uVignette"},
-                                       {3, "uBeamDirection", "uBeamDirection"},
-                                       {3, "uBeamColor", "uBeamColor"},
-                                       {2, "uBeamCone", "uBeamCone"}});
+    constants.insert(constants.end(), {{2, "uInverseTargetSize"}, {1, "uAspect"}, {2, "uGrainOffset"}, {1, "uGrain"},
+                                       {1, "uVignette"}, {3, "uBeamDirection"}, {3, "uBeamColor"}, {2, "uBeamCone"}});
 }
 
 std::string TypeOf(int components) {
@@ -92,9 +85,9 @@ Carried Carry(const std::vector<Constant>& constants, bool throughVertices) {
     Carried carried;
     if (!throughVertices) {
         for (const Constant& constant : constants) {
-            if (!constant.Name.empty())
-                carried.FragmentDeclarations += "uniform " + TypeOf(constant.Components) + " " + constant.Name + ";\n";
-            carried.Reads.push_back(constant.Source);
+            if (!constant.Element)
+                carried.FragmentDeclarations += "uniform " + TypeOf(constant.Components) + " " + constant.Uniform + ";\n";
+            carried.Reads.push_back(constant.Uniform);
         }
         return carried;
     }
@@ -124,20 +117,20 @@ Carried Carry(const std::vector<Constant>& constants, bool throughVertices) {
     if (slots.empty()) return carried;
     const std::string count = std::to_string(slots.size());
     for (const Constant& constant : constants) {
-        if (!constant.Name.empty())
-            carried.VertexDeclarations += "uniform " + TypeOf(constant.Components) + " " + constant.Source + ";\n";
+        if (!constant.Element)
+            carried.VertexDeclarations += "uniform " + TypeOf(constant.Components) + " " + constant.Uniform + ";\n";
     }
     carried.VertexDeclarations += "flat out vec4 pConstants[" + count + "];\n";
     carried.FragmentDeclarations += "flat in vec4 pConstants[" + count + "];\n";
     for (std::size_t slot = 0; slot < slots.size(); ++slot) {
         std::string parts;
-        for (const std::size_t index : slots[slot]) parts += (parts.empty() ? "" : ", ") + constants[index].Source;
+        for (const std::size_t index : slots[slot]) parts += (parts.empty() ? "" : ", ") + constants[index].Uniform;
         for (int pad = used[slot]; pad < 4; ++pad) parts += ", 0.0";
         carried.VertexFill += "    pConstants[" + std::to_string(slot) + "] = vec4(" + parts + ");\n";
     }
     for (std::size_t i = 0; i < constants.size(); ++i) {
-        if (!constants[i].Name.empty())
-            carried.FragmentDeclarations += "#define " + constants[i].Name + " " + carried.Reads[i] + "\n";
+        if (!constants[i].Element)
+            carried.FragmentDeclarations += "#define " + constants[i].Uniform + " " + carried.Reads[i] + "\n";
     }
     return carried;
 }
@@ -145,16 +138,15 @@ Carried Carry(const std::vector<Constant>& constants, bool throughVertices) {
 // The mesh program's constants: the frame's light and fog, the material's, each light's colour and cone, and the
 // closing touches'.
 std::vector<Constant> MeshConstants(int lights, unsigned features) {
-    std::vector<Constant> constants{{3, "uAmbient", "uAmbient"}, {3, "uFogColor", "uFogColor"},
-                                    {1, "uFogDensity", "uFogDensity"}};
-    if ((features & MeshGlows) != 0) constants.push_back({3, "uEmission", "uEmission"});
-    if ((features & MeshGloss) != 0) constants.push_back({1, "uGloss", "uGloss"});
-    if ((features & MeshNoise) != 0) constants.push_back({1, "uNoise", "uNoise"});
+    std::vector<Constant> constants{{3, "uAmbient"}, {3, "uFogColor"}, {1, "uFogDensity"}};
+    if ((features & MeshGlows) != 0) constants.push_back({3, "uEmission"});
+    if ((features & MeshGloss) != 0) constants.push_back({1, "uGloss"});
+    if ((features & MeshNoise) != 0) constants.push_back({1, "uNoise"});
     AddFinishAndBeam(constants);
     for (int i = 0; i < lights; ++i) {
         const std::string at = "[" + std::to_string(i) + "]";
-        constants.push_back({3, "uLightColor" + at, ""});
-        constants.push_back({4, "uLightSpot" + at, ""});
+        constants.push_back({3, "uLightColor" + at, true});
+        constants.push_back({4, "uLightSpot" + at, true});
     }
     return constants;
 }
@@ -461,10 +453,7 @@ ShaderSource MeshShader(int lights, unsigned features, bool throughVertices) {
 
 ShaderSource SkyShader(bool hidden) {
     // Three vertices a frame: its constants always come through them.
-    std::vector<Constant> constants{{3, "uTint", "uTint"},
-                                    {3, "uFogColor", "uFogColor"},
-                                    {1, "uHaze", "uHaze"},
-                                    {1, "uSkyHidden", "uSkyHidden"}};
+    std::vector<Constant> constants{{3, "uTint"}, {3, "uFogColor"}, {1, "uHaze"}, {1, "uSkyHidden"}};
     AddFinishAndBeam(constants);
     const Carried carried = Carry(constants, true);
     const std::string head = std::string(Version) + (hidden ? "#define SKY_HIDDEN\n" : "");

@@ -12,13 +12,13 @@
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/render/gl/GlProgram.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineChart.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/render/gl/GlProgram.h"
 
 namespace hush::engine::gl {
 
@@ -111,7 +111,8 @@ struct GlUi::State {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
         glBindVertexArray(0);
     }
 
@@ -141,7 +142,9 @@ struct GlUi::State {
         glBindBuffer(GL_ARRAY_BUFFER, Vertices);
         const ImVec2 white = io.Fonts->TexUvWhitePixel;
         const ImTextureID font = io.Fonts->TexID;
-        const auto isWhite = [white](const ImDrawVert& vertex) { return vertex.uv.x == white.x && vertex.uv.y == white.y; };
+        const auto isWhite = [white](const ImDrawVert& vertex) {
+            return vertex.uv.x == white.x && vertex.uv.y == white.y;
+        };
         for (int l = 0; l < data.CmdListsCount; ++l) {
             const ImDrawList& list = *data.CmdLists[l];
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
