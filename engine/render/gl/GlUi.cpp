@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +117,30 @@ struct GlUi::State {
         glBindVertexArray(0);
     }
 
+    // Whether the indices [from, to) of a command show its picture (bound) whole, on whole pixels and a whole number
+    // of times its size: then it is drawn by repeating each of its pixels (a 640 x 360 scream picture over a 1280 x
+    // 720 window, as the 3D picture beside it is), which on a software rasteriser reads a quarter of what blending
+    // four of them does; smoothly otherwise.
+    static bool WholeTimesItsSize(const ImDrawList& list, const ImDrawCmd& command, unsigned from, unsigned to) {
+        ImVec2 low(FLT_MAX, FLT_MAX), high(-FLT_MAX, -FLT_MAX), uvLow(FLT_MAX, FLT_MAX), uvHigh(-FLT_MAX, -FLT_MAX);
+        for (unsigned i = from; i < to; ++i) {
+            const ImDrawVert& vertex = list.VtxBuffer[int(list.IdxBuffer[int(i)] + command.VtxOffset)];
+            low = ImVec2(std::min(low.x, vertex.pos.x), std::min(low.y, vertex.pos.y));
+            high = ImVec2(std::max(high.x, vertex.pos.x), std::max(high.y, vertex.pos.y));
+            uvLow = ImVec2(std::min(uvLow.x, vertex.uv.x), std::min(uvLow.y, vertex.uv.y));
+            uvHigh = ImVec2(std::max(uvHigh.x, vertex.uv.x), std::max(uvHigh.y, vertex.uv.y));
+        }
+        if (uvLow.x != 0.f || uvLow.y != 0.f || uvHigh.x != 1.f || uvHigh.y != 1.f) return false;
+        if (low.x != std::round(low.x) || low.y != std::round(low.y)) return false;
+        GLint width = 0;
+        GLint height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        if (width <= 0 || height <= 0) return false;
+        const float times = (high.x - low.x) / static_cast<float>(width);
+        return times >= 1.f && times == std::round(times) && high.y - low.y == times * static_cast<float>(height);
+    }
+
     // The lists over the framebuffer, blended, each command kept to its clip rectangle. A command's triangles that
     // all take the font atlas's white pixel are flat fills (the panels, the bars): they are drawn in runs with the
     // flat program, the rest with the textured one, in their order.
@@ -166,7 +191,13 @@ struct GlUi::State {
                         Flat->Use();
                     } else {
                         Textured->Use();
-                        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(texture)));
+                        const auto name = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(texture));
+                        glBindTexture(GL_TEXTURE_2D, name);
+                        if (texture != font) {
+                            const GLint filter = WholeTimesItsSize(list, command, from, to) ? GL_NEAREST : GL_LINEAR;
+                            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                        }
                     }
                     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(to - from),
                                              sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,

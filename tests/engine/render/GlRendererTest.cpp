@@ -466,6 +466,39 @@ TEST_F(GlRendererTest, FlatFillsAndTextAreDrawnInTheirOrder) {
     EXPECT_NEAR(Brightness(picture.At(60, Height - 101)), 0.3f, 0.02f) << "the grey panel, below the letters";
 }
 
+// A picture shown whole at a whole number of times its size repeats each of its pixels (as sharp as it is); at any
+// other size it is blended smoothly.
+TEST_F(GlRendererTest, APictureAtTwiceItsSizeRepeatsItsPixelsAndAtOtherSizesIsSmooth) {
+    _engine->GetRenderSettings().Skybox.SetColor("_Tint", Color::Black());
+    _engine->Pictures().Register("test/Stripes", [] {
+        Picture stripes(16, 16, Color::Black());
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; x += 2) stripes.Set(x, y, Color::White());
+        }
+        return stripes;
+    });
+    Image& image = Element({40.f, 40.f}, {32.f, 32.f}).Object().AddComponent<Image>();
+    image.Picture.Name = "test/Stripes";
+    // Brightnesses that are neither the black nor the white of the stripes, along a row of the picture.
+    const auto between = [](const Picture& picture, int from, int count) {
+        int blended = 0;
+        for (int x = from; x < from + count; ++x) {
+            const float brightness = Brightness(picture.At(x, Height - 56));
+            blended += brightness > 0.1f && brightness < 0.9f ? 1 : 0;
+        }
+        return blended;
+    };
+    // Pictures are made ahead of the frame that shows them.
+    for (int frame = 0; frame < 3; ++frame) (void)Frame();
+    const Picture twice = Frame();
+    EXPECT_EQ(between(twice, 40, 32), 0) << "two columns of the window for each of the picture";
+    EXPECT_GT(Brightness(twice.At(40, Height - 56)), 0.9f);
+    EXPECT_LT(Brightness(twice.At(42, Height - 56)), 0.1f);
+
+    image.Object().GetComponent<RectTransform>()->SizeDelta = {24.f, 24.f};
+    EXPECT_GT(between(Frame(), 40, 24), 8) << "one and a half times its size, the stripes blend";
+}
+
 TEST_F(GlRendererTest, AMeshThatCannotBeHadIsSkippedWithOneWarning) {
     MeshRenderer& prop = Box({0.f, 0.f, 3.f}, Glowing(Color::White()));
     prop.Mesh.Name = "Teapot";
