@@ -221,15 +221,19 @@ float FogHorizon(const RenderSettings& settings, bool glows) {
     return 5.55f / (density * (glows ? 0.4f : 1.f));
 }
 
-// The current context's room for varyings, in vec4s.
+// The current context's room for varyings, in vec4s (what GL 3.3 promises where the driver does not say).
 gl::VaryingLimits QueryVaryingLimits() {
     GLint varyings = 0, vertexOutputs = 0, fragmentInputs = 0;
     glGetIntegerv(GL_MAX_VARYING_COMPONENTS, &varyings);
     glGetIntegerv(GL_MAX_VERTEX_OUTPUT_COMPONENTS, &vertexOutputs);
     glGetIntegerv(GL_MAX_FRAGMENT_INPUT_COMPONENTS, &fragmentInputs);
     gl::VaryingLimits limits;
-    limits.VertexOutputs = std::max(limits.VertexOutputs, std::min(varyings, vertexOutputs) / 4);
-    limits.FragmentInputs = std::max(limits.FragmentInputs, std::min(varyings, fragmentInputs) / 4);
+    const auto slots = [](GLint a, GLint b, int promised) {
+        const GLint least = std::min(a, b);
+        return least > 0 ? static_cast<int>(least / 4) : promised;
+    };
+    limits.VertexOutputs = slots(varyings, vertexOutputs, limits.VertexOutputs);
+    limits.FragmentInputs = slots(varyings, fragmentInputs, limits.FragmentInputs);
     return limits;
 }
 

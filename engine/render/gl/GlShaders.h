@@ -22,10 +22,11 @@ inline constexpr unsigned MeshGloss = 4u;
 inline constexpr unsigned MeshGlows = 8u;
 inline constexpr unsigned MeshAllFeatures = 15u;
 
-// How many vec4 varyings a driver carries out of the vertex stage and into the fragment stage (GL 3.3 promises 16).
+// How many vec4 varyings a driver carries out of the vertex stage and into the fragment stage (GL 3.3 promises 60
+// components between them).
 struct VaryingLimits {
-    int VertexOutputs = 16;
-    int FragmentInputs = 16;
+    int VertexOutputs = 15;
+    int FragmentInputs = 15;
 };
 
 // Whether a mesh program's constants (the draw's, the frame's, each light's) fit through the vertex stage beside its
