@@ -61,13 +61,17 @@ struct Constant {
 
 // The constants of Finish and Beam, which every program that draws the 3D picture ends with.
 void AddFinishAndBeam(std::vector<Constant>& constants) {
-    constants.insert(constants.end(), {{2, "uInverseTargetSize"}, {1, "uAspect"}, {2, "uGrainOffset"}, {1, "uGrain"},
-                                       {1, "uVignette"}, {3, "uBeamDirection"}, {3, "uBeamColor"}, {2, "uBeamCone"}});
+    constants.insert(constants.end(), {{2, "uInverseTargetSize"},
+                                       {1, "uAspect"},
+                                       {2, "uGrainOffset"},
+                                       {1, "uGrain"},
+                                       {1, "uVignette"},
+                                       {3, "uBeamDirection"},
+                                       {3, "uBeamColor"},
+                                       {2, "uBeamCone"}});
 }
 
-std::string TypeOf(int components) {
-    return components == 1 ? "float" : "vec" + std::to_string(components);
-}
+std::string TypeOf(int components) { return components == 1 ? "float" : "vec" + std::to_string(components); }
 
 // The constants as a program declares them (see ConstantsFitThroughVertices). As uniforms of the fragment stage; or
 // carried through the vertex stage: packed into flat vec4 varyings that each vertex fills from the uniforms (no value
@@ -86,7 +90,8 @@ Carried Carry(const std::vector<Constant>& constants, bool throughVertices) {
     if (!throughVertices) {
         for (const Constant& constant : constants) {
             if (!constant.Element)
-                carried.FragmentDeclarations += "uniform " + TypeOf(constant.Components) + " " + constant.Uniform + ";\n";
+                carried.FragmentDeclarations +=
+                    "uniform " + TypeOf(constant.Components) + " " + constant.Uniform + ";\n";
             carried.Reads.push_back(constant.Uniform);
         }
         return carried;
@@ -447,8 +452,9 @@ ShaderSource MeshShader(int lights, unsigned features, bool throughVertices) {
             head + std::string(MeshVertexHead) + carried.VertexDeclarations + "void main() {" +
                 std::string(MeshVertexBody) + carried.VertexFill + "}\n",
             head + carried.FragmentDeclarations +
-                std::string(throughVertices ? MeshFragmentThroughVertices : MeshFragmentUniforms) + std::string(Finish) +
-                std::string(Beam) + std::string(MeshLight) + addLights + std::string(MeshFragment)};
+                std::string(throughVertices ? MeshFragmentThroughVertices : MeshFragmentUniforms) +
+                std::string(Finish) + std::string(Beam) + std::string(MeshLight) + addLights +
+                std::string(MeshFragment)};
 }
 
 ShaderSource SkyShader(bool hidden) {
