@@ -163,7 +163,6 @@ int MeshSmoothSlots(int lights, unsigned features) {
 }
 
 constexpr std::string_view MeshVertexHead = R"(
-const int MaxLights = 8;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -220,7 +219,6 @@ constexpr std::string_view MeshVertexBody = R"(
 // What the fragment stage has of the point and the draw, by where the constants are: TO_CAMERA (from the point to the
 // camera), NOISE_POINT (the point in the noise's tiles), BASE_COLOR (the vertex colour times the material's).
 constexpr std::string_view MeshFragmentUniforms = R"(
-const int MaxLights = 8;
 in vec3 vWorld;
 uniform vec3 uCamera;
 uniform vec4 uColor;
@@ -429,7 +427,8 @@ ShaderSource MeshShader(int lights, unsigned features, bool throughVertices) {
     const auto define = [features](const char* name, unsigned feature) {
         return std::string("#define ") + name + ((features & feature) != 0 ? " 1\n" : " 0\n");
     };
-    const std::string head = std::string(Version) + "#define LIGHT_COUNT " + std::to_string(lights) + "\n" +
+    const std::string head = std::string(Version) + "const int MaxLights = " + std::to_string(MaxLights) + ";\n" +
+                             "#define LIGHT_COUNT " + std::to_string(lights) + "\n" +
                              define("HAS_PICTURE", MeshPicture) + define("HAS_NOISE", MeshNoise) +
                              define("HAS_GLOSS", MeshGloss) + define("GLOWS", MeshGlows) + "#define THROUGH_VERTICES " +
                              (throughVertices ? "1\n" : "0\n");
